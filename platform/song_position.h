@@ -1,0 +1,28 @@
+// The song's position as the show reads it: asked afresh at every use, never stored.
+#pragma once
+
+#include <cstdint>
+
+class SongPosition {
+ public:
+  virtual ~SongPosition() = default;
+  // Index into the song's order list; starts at 0 and grows as the song plays.
+  virtual int32_t order() = 0;
+  // Row within the current pattern.
+  virtual int32_t row() = 0;
+};
+
+// A position set by hand: tests and tools drive the show with it.
+class FixedSongPosition final : public SongPosition {
+ public:
+  int32_t order() override { return currentOrder; }
+  int32_t row() override { return currentRow; }
+  void set(int32_t order, int32_t row) {
+    currentOrder = order;
+    currentRow = row;
+  }
+
+ private:
+  int32_t currentOrder = 0;
+  int32_t currentRow = 0;
+};
