@@ -1,0 +1,25 @@
+// BMP pictures into display surfaces: 2D pictures at a requested size, and textures.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/bitmap.h"
+#include "platform/status.h"
+
+class Device3D;
+class DisplaySystem;
+class Surface;
+
+// A picture of width x height (the bitmap scaled on load), or null when it cannot be had.
+Surface* loadPicture(DisplaySystem* ddraw, const char* fileName, int32_t width, int32_t height);
+
+// Stretches the bitmap block (sx, sy, sw, sh) onto the whole surface; 0 sizes mean the bitmap's.
+Status copyBitmapToSurface(Surface* surface, const Bitmap* bitmap, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+
+// A texture for the device from the named bitmap at its own size (rounded by the device's
+// texture rules), or null.
+Surface* loadTexture(Device3D* device, const char* fileName);
+Surface* createTextureFromBitmap(Device3D* device, const Bitmap& bitmap);
+
+// Finds a bitmap: embedded resources first (none are embedded), then the file.
+bool findBitmap(const char* fileName, int32_t width, int32_t height, Bitmap* out);
