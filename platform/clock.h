@@ -9,6 +9,9 @@ class Clock {
   virtual ~Clock() = default;
   // Wall-clock milliseconds since process start (never CPU time).
   virtual int64_t milliseconds() = 0;
+  // The frame time the show runs on: milliseconds converted to a float, times 0.001.
+  // A capture overrides it to give frame n exactly n / fps.
+  virtual float seconds() { return static_cast<float>(milliseconds()) * 0.001f; }
 };
 
 // The real clock: monotonic time since the process began.
