@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   cmake g++ make pkg-config git
   libsdl2-dev libopenmpt-dev openmpt123 libxmp-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   assimp-utils libassimp-dev
   libosmesa6-dev libgl-dev libegl-dev
