@@ -1,0 +1,34 @@
+// Command line of the capture program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A point of the show: seconds from the start, or a song position.
+struct ShowMark {
+  enum Kind { None, Seconds, SongPosition } kind = None;
+  double seconds = 0.0;
+  int32_t order = 0;
+  int32_t row = 0;
+};
+
+struct CaptureOptions {
+  int32_t fps = 60;
+  int32_t scale = 1;
+  std::string out = "zotintro.mp4";
+  std::string dataDir = "data";
+  ShowMark from;
+  ShowMark to;
+  bool help = false;
+};
+
+// Parses "12.5" (seconds) or "5:32" (order 5, row 32); false when it is neither.
+bool parseShowMark(const std::string& text, ShowMark* out);
+
+// Parses the arguments; on a bad one returns false and says why in error.
+bool parseCaptureOptions(int argc, const char* const* argv, CaptureOptions* out, std::string* error);
+
+// Whether the position (seconds, order, row) has reached the mark.
+bool markReached(const ShowMark& mark, double seconds, int32_t order, int32_t row);
+
+extern const char* const kCaptureUsage;

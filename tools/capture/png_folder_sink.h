@@ -1,0 +1,23 @@
+// Output as a folder of numbered PNG frames and one WAV file.
+#pragma once
+
+#include <string>
+
+#include "tools/capture/frame_sink.h"
+#include "tools/common/wav_file.h"
+
+class PngFolderSink final : public FrameSink {
+ public:
+  explicit PngFolderSink(std::string outFolder) : folder(std::move(outFolder)) {}
+  bool begin(int32_t width, int32_t height, int32_t fps, int32_t sampleRate, std::string* error) override;
+  bool writeFrame(const uint8_t* bgrx, int32_t pitch) override;
+  bool writeAudio(const int16_t* stereo, int32_t frames) override;
+  bool finish(std::string* error) override;
+
+ private:
+  std::string folder;
+  WavFile audio;
+  int32_t frameWidth = 0;
+  int32_t frameHeight = 0;
+  int32_t framesWritten = 0;
+};

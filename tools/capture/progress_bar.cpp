@@ -1,0 +1,32 @@
+// A one-line progress report on a terminal.
+#include "tools/capture/progress_bar.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+ProgressBar::ProgressBar(FILE* out) : stream(out), enabled(isatty(fileno(out)) != 0) {}
+
+void ProgressBar::update(int32_t frame, int32_t totalFrames, int32_t order, int32_t row, double showSeconds,
+                         double wallSeconds) {
+  if (!enabled) return;
+  if (wallSeconds - lastDrawn < 0.1 && frame < totalFrames) return;  // ten redraws a second are plenty
+  lastDrawn = wallSeconds;
+  constexpr int kWidth = 30;
+  double done = totalFrames > 0 ? std::min(1.0, static_cast<double>(frame) / totalFrames) : 0.0;
+  int filled = static_cast<int>(done * kWidth);
+  char bar[kWidth + 1];
+  for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
+  bar[kWidth] = '\0';
+  double speed = wallSeconds > 0.0 ? showSeconds / wallSeconds : 0.0;
+  double left = frame > 0 ? wallSeconds * (totalFrames - frame) / frame : 0.0;
+  std::fprintf(stream, "\r[%s] %d/%d frames  order %2d row %2d  %5.1fx  %3.0f s left ", bar, frame, totalFrames,
+               order, row, speed, std::max(0.0, left));
+  std::fflush(stream);
+}
+
+void ProgressBar::finish() {
+  if (!enabled) return;
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
