@@ -1,0 +1,145 @@
+// Checks the committed BMP pictures: format, sizes, what SDL decodes, black grounds, the glow.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PictureCase {
+  const char* name;
+  int32_t width;
+  int32_t height;
+  bool blackCorners;  // added onto other pictures, so black must stay transparent
+};
+
+const PictureCase kPictures[] = {
+    {"wubo-kezlogo.bmp", 320, 240, true}, {"enter.bmp", 320, 240, true}, {"the.bmp", 320, 240, true},
+    {"game.bmp", 320, 240, true},         {"txt.bmp", 320, 240, true},   {"viseur.bmp", 64, 64, true},
+    {"part1.bmp", 32, 32, true},          {"tele.bmp", 256, 256, false}, {"metal.bmp", 256, 256, false},
+    {"mur.bmp", 256, 256, false},         {"plafon.bmp", 256, 256, false}, {"tvset.bmp", 256, 256, false},
+};
+
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return bytes;
+  int c;
+  while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+  std::fclose(file);
+  return bytes;
+}
+
+uint32_t read32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// Pixel (x, y) of a 24-bit bottom-up BMP as 0xRRGGBB.
+uint32_t bmpPixel(const std::vector<uint8_t>& b, int32_t width, int32_t height, int32_t x, int32_t y) {
+  const size_t row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  const size_t at = read32(b, 10) + row * static_cast<size_t>(height - 1 - y) + static_cast<size_t>(x) * 3;
+  return static_cast<uint32_t>(b[at + 2]) << 16 | b[at + 1] << 8 | b[at];
+}
+
+class PictureFile : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureFile, IsUncompressed24BitBottomUpOfTheExpectedSize) {
+  const PictureCase& c = GetParam();
+  const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/" + c.name);
+  ASSERT_GE(b.size(), 54u);
+  EXPECT_EQ(b[0], 'B');
+  EXPECT_EQ(b[1], 'M');
+  EXPECT_EQ(read32(b, 2), b.size());
+  EXPECT_EQ(read32(b, 18), static_cast<uint32_t>(c.width));
+  EXPECT_EQ(read32(b, 22), static_cast<uint32_t>(c.height));  // positive: bottom-up
+  EXPECT_EQ(b[28] | b[29] << 8, 24);
+  EXPECT_EQ(read32(b, 30), 0u);  // no compression
+  const size_t row = (static_cast<size_t>(c.width) * 3 + 3) & ~size_t{3};
+  EXPECT_EQ(b.size(), read32(b, 10) + row * static_cast<size_t>(c.height));
+}
+
+TEST_P(PictureFile, DecodesThroughSdlToTheSameSize) {
+  const PictureCase& c = GetParam();
+  SDL_Surface* surface = SDL_LoadBMP((std::string(ZOT_DATA_DIR) + "/" + c.name).c_str());
+  ASSERT_NE(surface, nullptr) << SDL_GetError();
+  EXPECT_EQ(surface->w, c.width);
+  EXPECT_EQ(surface->h, c.height);
+  EXPECT_EQ(surface->format->BitsPerPixel, 24);
+  SDL_FreeSurface(surface);
+}
+
+TEST_P(PictureFile, CornersArePureBlackWhereBlackIsTransparent) {
+  const PictureCase& c = GetParam();
+  if (!c.blackCorners) GTEST_SKIP() << "a texture";
+  const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/" + c.name);
+  ASSERT_GE(b.size(), 54u);
+  constexpr int32_t kCorner = 3;
+  for (int32_t y = 0; y < kCorner; ++y) {
+    for (int32_t x = 0; x < kCorner; ++x) {
+      EXPECT_EQ(bmpPixel(b, c.width, c.height, x, y), 0u);
+      EXPECT_EQ(bmpPixel(b, c.width, c.height, c.width - 1 - x, y), 0u);
+      EXPECT_EQ(bmpPixel(b, c.width, c.height, x, c.height - 1 - y), 0u);
+      EXPECT_EQ(bmpPixel(b, c.width, c.height, c.width - 1 - x, c.height - 1 - y), 0u);
+    }
+  }
+}
+
+TEST_P(PictureFile, TexturesAreNotFlat) {
+  const PictureCase& c = GetParam();
+  if (c.blackCorners) GTEST_SKIP() << "not a texture";
+  const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/" + c.name);
+  ASSERT_GE(b.size(), 54u);
+  // Each quarter of a texture has detail of its own: random texture coordinates show any piece.
+  for (int32_t qy = 0; qy < 2; ++qy) {
+    for (int32_t qx = 0; qx < 2; ++qx) {
+      double sum = 0.0;
+      double sumSquares = 0.0;
+      int32_t count = 0;
+      for (int32_t y = qy * c.height / 2; y < (qy + 1) * c.height / 2; ++y) {
+        for (int32_t x = qx * c.width / 2; x < (qx + 1) * c.width / 2; ++x) {
+          const uint32_t p = bmpPixel(b, c.width, c.height, x, y);
+          const double luma = ((p >> 16) & 255) * 0.3 + ((p >> 8) & 255) * 0.59 + (p & 255) * 0.11;
+          sum += luma;
+          sumSquares += luma * luma;
+          ++count;
+        }
+      }
+      const double mean = sum / count;
+      const double deviation = sumSquares / count - mean * mean;
+      EXPECT_GT(mean, 40.0) << "quarter " << qx << "," << qy << " too dark";
+      EXPECT_GT(deviation, 100.0) << "quarter " << qx << "," << qy << " flat";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, PictureFile, ::testing::ValuesIn(kPictures),
+                         [](const ::testing::TestParamInfo<PictureCase>& param) {
+                           std::string name = param.param.name;
+                           return name.substr(0, name.find_first_of("-."));
+                         });
+
+TEST(ParticlePicture, CentreIsBrightEnoughToOutliveTheEnergyOffsetAndEdgesFadeToBlack) {
+  const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/part1.bmp");
+  ASSERT_GE(b.size(), 54u);
+  // Drawing subtracts up to 175 from each byte, so the centre must stay above that in every channel.
+  for (int32_t y = 15; y <= 16; ++y) {
+    for (int32_t x = 15; x <= 16; ++x) {
+      const uint32_t p = bmpPixel(b, 32, 32, x, y);
+      EXPECT_GE((p >> 16) & 255, 245u);
+      EXPECT_GE((p >> 8) & 255, 200u);
+      EXPECT_GE(p & 255, 180u);
+    }
+  }
+  for (int32_t i = 0; i < 32; ++i) {
+    EXPECT_EQ(bmpPixel(b, 32, 32, i, 0), 0u);
+    EXPECT_EQ(bmpPixel(b, 32, 32, 0, i), 0u);
+    EXPECT_EQ(bmpPixel(b, 32, 32, i, 31), 0u);
+    EXPECT_EQ(bmpPixel(b, 32, 32, 31, i), 0u);
+  }
+}
+
+}  // namespace
