@@ -1,0 +1,258 @@
+// The ASCII scene export's blocks, laid out line for line as the 3D package writes them.
+#include "tools/scene/ase_writer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "tools/scene/spiral_room.h"
+
+namespace {
+
+constexpr const char* kCameraName = "Camera01";
+constexpr const char* kTargetName = "Camera01.Target";
+// Field of view of the show's projection (scale 2 on both axes): 2 atan(1/2).
+constexpr double kCameraFov = 0.9273;
+
+struct MaterialSpec {
+  const char* name;
+  const char* bitmap;
+  double diffuse[3];
+  double specular;
+  double shine;
+};
+
+// In material-number order; the show pairs the numbers with these same pictures.
+constexpr MaterialSpec kMaterials[kRoomMaterialCount] = {
+    {"Ecran bleu", "tele.bmp", {0.80, 0.86, 0.95}, 0.90, 0.40},
+    {"Ecran vert", "tele.bmp", {0.82, 0.95, 0.84}, 0.90, 0.40},
+    {"Ecran rose", "tele.bmp", {0.95, 0.82, 0.88}, 0.90, 0.40},
+    {"Metal poutre", "metal.bmp", {0.62, 0.64, 0.68}, 0.80, 0.55},
+    {"Metal tuyau", "metal.bmp", {0.72, 0.72, 0.75}, 0.85, 0.60},
+    {"Mur", "mur.bmp", {0.78, 0.74, 0.68}, 0.20, 0.10},
+    {"Plafond", "plafon.bmp", {0.80, 0.80, 0.80}, 0.10, 0.10},
+    {"Sol", "plafon.bmp", {0.65, 0.62, 0.60}, 0.30, 0.20},
+    {"Tele noire", "tvset.bmp", {0.35, 0.35, 0.38}, 0.60, 0.35},
+    {"Tele bois", "tvset.bmp", {0.62, 0.45, 0.30}, 0.40, 0.25},
+    {"Tele creme", "tvset.bmp", {0.88, 0.84, 0.72}, 0.50, 0.30},
+    {"Tele rouge", "tvset.bmp", {0.75, 0.22, 0.20}, 0.60, 0.35},
+};
+
+void writeTriple(TextOut& out, int32_t depth, const char* keyword, const Vec3& v) {
+  out.line(depth, "%s %s\t%s\t%s", keyword, fixed4(v.x).text, fixed4(v.y).text, fixed4(v.z).text);
+}
+
+void writeColour(TextOut& out, int32_t depth, const char* keyword, const double* rgb) {
+  writeTriple(out, depth, keyword, {rgb[0], rgb[1], rgb[2]});
+}
+
+void writeDiffuseMap(TextOut& out, int32_t number, const char* bitmap) {
+  out.line(2, "*MAP_DIFFUSE {");
+  out.line(3, "*MAP_NAME \"Map #%d\"", number);
+  out.line(3, "*MAP_CLASS \"Bitmap\"");
+  out.line(3, "*MAP_SUBNO 1");
+  out.line(3, "*MAP_AMOUNT 1.0000");
+  out.line(3, "*BITMAP \"%s\"", bitmap);
+  out.line(3, "*MAP_TYPE Screen");
+  out.line(3, "*UVW_U_OFFSET 0.0000");
+  out.line(3, "*UVW_V_OFFSET 0.0000");
+  out.line(3, "*UVW_U_TILING 1.0000");
+  out.line(3, "*UVW_V_TILING 1.0000");
+  out.line(3, "*UVW_ANGLE 0.0000");
+  out.line(3, "*UVW_BLUR 1.0000");
+  out.line(3, "*UVW_BLUR_OFFSET 0.0000");
+  out.line(3, "*UVW_NOUSE_AMT 1.0000");
+  out.line(3, "*UVW_NOISE_SIZE 1.0000");
+  out.line(3, "*UVW_NOISE_LEVEL 1");
+  out.line(3, "*UVW_NOISE_PHASE 0.0000");
+  out.line(3, "*BITMAP_FILTER Pyramidal");
+  out.line(2, "}");
+}
+
+void writeMaterial(TextOut& out, int32_t number, const MaterialSpec& spec) {
+  out.line(1, "*MATERIAL %d {", number);
+  out.line(2, "*MATERIAL_NAME \"%s\"", spec.name);
+  out.line(2, "*MATERIAL_CLASS \"Standard\"");
+  // Ambient as the package locks it to diffuse; colours precede the shine line, which closes the material.
+  writeColour(out, 2, "*MATERIAL_AMBIENT", spec.diffuse);
+  writeColour(out, 2, "*MATERIAL_DIFFUSE", spec.diffuse);
+  const double specular[3] = {spec.specular, spec.specular, spec.specular};
+  writeColour(out, 2, "*MATERIAL_SPECULAR", specular);
+  out.line(2, "*MATERIAL_SHINE %s", fixed4(spec.shine).text);
+  out.line(2, "*MATERIAL_SHINESTRENGTH %s", fixed4(spec.shine * 0.5).text);
+  out.line(2, "*MATERIAL_TRANSPARENCY 0.0000");
+  out.line(2, "*MATERIAL_WIRESIZE 1.0000");
+  out.line(2, "*MATERIAL_SHADING Blinn");
+  out.line(2, "*MATERIAL_XP_FALLOFF 0.0000");
+  out.line(2, "*MATERIAL_SELFILLUM 0.0000");
+  out.line(2, "*MATERIAL_FALLOFF In");
+  out.line(2, "*MATERIAL_XP_TYPE Filter");
+  writeDiffuseMap(out, number + 1, spec.bitmap);
+  out.line(1, "}");
+}
+
+// Node transform of a frame: the three axis rows, the position, and the same as rotation and scale.
+void writeNodeTm(TextOut& out, const char* name, const NodeFrame& frame) {
+  Vec3 axis;
+  double angle = 0.0;
+  frameRotation(frame, &axis, &angle);
+  if (angle == 0.0) axis = {};  // the package writes a zero axis for no rotation
+  out.line(1, "*NODE_TM {");
+  out.line(2, "*NODE_NAME \"%s\"", name);
+  out.line(2, "*INHERIT_POS 0 0 0");
+  out.line(2, "*INHERIT_ROT 0 0 0");
+  out.line(2, "*INHERIT_SCL 0 0 0");
+  writeTriple(out, 2, "*TM_ROW0", frame.xAxis);
+  writeTriple(out, 2, "*TM_ROW1", frame.yAxis);
+  writeTriple(out, 2, "*TM_ROW2", frame.zAxis);
+  writeTriple(out, 2, "*TM_ROW3", frame.position);
+  writeTriple(out, 2, "*TM_POS", frame.position);
+  writeTriple(out, 2, "*TM_ROTAXIS", axis);
+  out.line(2, "*TM_ROTANGLE %s", fixed4(angle).text);
+  out.line(2, "*TM_SCALE 1.0000\t1.0000\t1.0000");
+  out.line(2, "*TM_SCALEAXIS 0.0000\t0.0000\t0.0000");
+  out.line(2, "*TM_SCALEAXISANG 0.0000");
+  out.line(1, "}");
+}
+
+NodeFrame unrotatedFrame(const Vec3& position) {
+  return {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, position};
+}
+
+Vec3 faceNormal(const BuiltMesh& mesh, const MeshFace& face) {
+  const Vec3& a = mesh.positions[static_cast<size_t>(face.a)];
+  return normalize(cross(mesh.positions[static_cast<size_t>(face.b)] - a, mesh.positions[static_cast<size_t>(face.c)] - a));
+}
+
+void writeMesh(TextOut& out, const BuiltMesh& mesh, const Vec3& offset) {
+  const auto vertexCount = static_cast<int32_t>(mesh.positions.size());
+  const auto faceCount = static_cast<int32_t>(mesh.faces.size());
+  out.line(1, "*MESH {");
+  out.line(2, "*TIMEVALUE 0");
+  out.line(2, "*MESH_NUMVERTEX %d", vertexCount);
+  out.line(2, "*MESH_NUMFACES %d", faceCount);
+  out.line(2, "*MESH_VERTEX_LIST {");
+  for (int32_t i = 0; i < vertexCount; ++i) {
+    const Vec3 p = mesh.positions[static_cast<size_t>(i)] + offset;
+    out.line(3, "*MESH_VERTEX %4d\t%s\t%s\t%s", i, fixed4(p.x).text, fixed4(p.y).text, fixed4(p.z).text);
+  }
+  out.line(2, "}");
+  out.line(2, "*MESH_FACE_LIST {");
+  for (int32_t f = 0; f < faceCount; ++f) {
+    const MeshFace& face = mesh.faces[static_cast<size_t>(f)];
+    // Every face is half of a quad: its third edge is the hidden diagonal.
+    out.line(3, "*MESH_FACE %4d:    A: %4d B: %4d C: %4d AB: %4d BC: %4d CA: %4d\t *MESH_SMOOTHING %d \t*MESH_MTLID 0",
+             f, face.a, face.b, face.c, 1, 1, 0, face.smoothing);
+  }
+  out.line(2, "}");
+  out.line(2, "*MESH_NUMTVERTEX %d", vertexCount);
+  out.line(2, "*MESH_TVERTLIST {");
+  for (int32_t i = 0; i < vertexCount; ++i) {
+    const Vec3& t = mesh.mapping[static_cast<size_t>(i)];
+    out.line(3, "*MESH_TVERT %d\t%s\t%s\t%s", i, fixed4(t.x).text, fixed4(t.y).text, fixed4(t.z).text);
+  }
+  out.line(2, "}");
+  out.line(2, "*MESH_NUMTVFACES %d", faceCount);
+  out.line(2, "*MESH_TFACELIST {");
+  for (int32_t f = 0; f < faceCount; ++f) {
+    const MeshFace& face = mesh.faces[static_cast<size_t>(f)];
+    out.line(3, "*MESH_TFACE %d\t%d\t%d\t%d", f, face.a, face.b, face.c);
+  }
+  out.line(2, "}");
+  out.line(2, "*MESH_NUMCVERTEX 0");
+  out.line(2, "*MESH_NORMALS {");
+  for (int32_t f = 0; f < faceCount; ++f) {
+    const MeshFace& face = mesh.faces[static_cast<size_t>(f)];
+    writeTriple(out, 3, "*MESH_FACENORMAL", faceNormal(mesh, face));
+    for (const int32_t v : {face.a, face.b, face.c}) {
+      const Vec3& n = mesh.normals[static_cast<size_t>(v)];
+      out.line(4, "*MESH_VERTEXNORMAL %d\t%s\t%s\t%s", v, fixed4(n.x).text, fixed4(n.y).text, fixed4(n.z).text);
+    }
+  }
+  out.line(2, "}");
+  out.line(1, "}");
+}
+
+}  // namespace
+
+void writeHeader(TextOut& out) {
+  out.line(0, "*3DSMAX_ASCIIEXPORT\t200");
+  out.line(0, "*COMMENT \"AsciiExport Version  2,00 - zotgen-scene spiral room\"");
+}
+
+void writeSceneInfo(TextOut& out, int32_t lastFrame) {
+  out.line(0, "*SCENE {");
+  out.line(1, "*SCENE_FILENAME \"spiral.max\"");
+  out.line(1, "*SCENE_FIRSTFRAME 0");
+  out.line(1, "*SCENE_LASTFRAME %d", lastFrame);
+  out.line(1, "*SCENE_FRAMESPEED %d", flight::kTicksPerSecond / flight::kTicksPerFrame);
+  out.line(1, "*SCENE_TICKSPERFRAME %d", flight::kTicksPerFrame);
+  out.line(1, "*SCENE_BACKGROUND_STATIC 0.0000\t0.0000\t0.0000");
+  out.line(1, "*SCENE_AMBIENT_STATIC 0.0000\t0.0000\t0.0000");
+  out.line(0, "}");
+}
+
+void writeMaterialList(TextOut& out) {
+  out.line(0, "*MATERIAL_LIST {");
+  out.line(1, "*MATERIAL_COUNT %d", kRoomMaterialCount);
+  for (int32_t i = 0; i < kRoomMaterialCount; ++i) writeMaterial(out, i, kMaterials[i]);
+  out.line(0, "}");
+}
+
+void writeGeomObject(TextOut& out, const BuiltMesh& mesh, const char* nameSuffix, const Vec3& offset) {
+  out.line(0, "*GEOMOBJECT {");
+  out.line(1, "*NODE_NAME \"%s%s\"", mesh.name.c_str(), nameSuffix);
+  // Only the pivot's digits are written; the vertices stay in world coordinates, as the package exports them.
+  Vec3 pivot = boundsCentre(mesh) + offset;
+  for (double* c : {&pivot.x, &pivot.y, &pivot.z}) *c = std::round(*c * 10.0) / 10.0;
+  char name[160];
+  std::snprintf(name, sizeof name, "%s%s", mesh.name.c_str(), nameSuffix);
+  writeNodeTm(out, name, unrotatedFrame(pivot));
+  writeMesh(out, mesh, offset);
+  out.line(1, "*PROP_MOTIONBLUR 0");
+  out.line(1, "*PROP_CASTSHADOW 1");
+  out.line(1, "*PROP_RECVSHADOW 1");
+  out.line(1, "*MATERIAL_REF %d", mesh.material);
+  out.line(0, "}");
+}
+
+void writeCameraObject(TextOut& out, const CameraFlight& flight) {
+  out.line(0, "*CAMERAOBJECT {");
+  out.line(1, "*NODE_NAME \"%s\"", kCameraName);
+  out.line(1, "*CAMERA_TYPE Target");
+  writeNodeTm(out, kCameraName, flight.cameraAtStart);
+  writeNodeTm(out, kTargetName, unrotatedFrame(flight.targetAtStart));
+  out.line(1, "*CAMERA_SETTINGS {");
+  out.line(2, "*TIMEVALUE 0");
+  out.line(2, "*CAMERA_NEAR 1.0000");
+  out.line(2, "*CAMERA_FAR 1000.0000");
+  out.line(2, "*CAMERA_FOV %s", fixed4(kCameraFov).text);
+  out.line(2, "*CAMERA_TDIST %s", fixed4(length(flight.targetAtStart - flight.cameraAtStart.position)).text);
+  out.line(1, "}");
+  out.line(1, "*TM_ANIMATION {");
+  out.line(2, "*NODE_NAME \"%s\"", kCameraName);
+  out.line(2, "*CONTROL_POS_TRACK {");
+  for (const PositionSample& s : flight.eye) {
+    out.line(3, "*CONTROL_POS_SAMPLE %d\t%s\t%s\t%s", s.tick, fixed4(s.position.x).text, fixed4(s.position.y).text,
+             fixed4(s.position.z).text);
+  }
+  out.line(2, "}");
+  out.line(2, "*CONTROL_ROT_TRACK {");
+  for (const RotationSample& s : flight.rotation) {
+    out.line(3, "*CONTROL_ROT_SAMPLE %d\t%s\t%s\t%s\t%s", s.tick, fixed4(s.axis.x).text, fixed4(s.axis.y).text,
+             fixed4(s.axis.z).text, fixed4(s.angle).text);
+  }
+  out.line(2, "}");
+  out.line(1, "}");
+  out.line(1, "*TM_ANIMATION {");
+  out.line(2, "*NODE_NAME \"%s\"", kTargetName);
+  out.line(2, "*CONTROL_POS_BEZIER {");
+  for (const TargetKey& k : flight.target) {
+    out.line(3, "*CONTROL_BEZIER_POS_KEY %d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t0", k.tick, fixed4(k.position.x).text,
+             fixed4(k.position.y).text, fixed4(k.position.z).text, fixed4(k.inTangent.x).text,
+             fixed4(k.inTangent.y).text, fixed4(k.inTangent.z).text, fixed4(k.outTangent.x).text,
+             fixed4(k.outTangent.y).text, fixed4(k.outTangent.z).text);
+  }
+  out.line(2, "}");
+  out.line(1, "}");
+  out.line(0, "}");
+}

@@ -1,0 +1,64 @@
+// The camera's flight through the spiral room: eye samples, rotation samples and target keys in file ticks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/scene/vec3.h"
+
+namespace flight {
+constexpr int32_t kTicksPerSecond = 4800;
+constexpr int32_t kTicksPerFrame = 160;  // 30 frames a second
+// Song orders 3 to 10: eight patterns of 7.68 s.
+constexpr int32_t kFlightTicks = 8 * 36864;
+constexpr int32_t kSampleStep = 9 * kTicksPerFrame;
+constexpr int32_t kTargetKeyStep = 98 * kTicksPerFrame;
+constexpr int32_t kEyeSampleCount = (kFlightTicks + kSampleStep - 1) / kSampleStep + 1;
+constexpr int32_t kTargetKeyCount = (kFlightTicks + kTargetKeyStep - 1) / kTargetKeyStep + 1;
+}  // namespace flight
+
+struct PositionSample {
+  int32_t tick = 0;
+  Vec3 position;
+};
+
+// A rotation as the exporter samples it: relative to the previous sample, as an axis and an angle in radians.
+struct RotationSample {
+  int32_t tick = 0;
+  Vec3 axis;
+  double angle = 0.0;
+};
+
+struct TargetKey {
+  int32_t tick = 0;
+  Vec3 position;
+  Vec3 inTangent;
+  Vec3 outTangent;
+};
+
+// A camera node's world frame: the three axes (the camera looks down minus zAxis) and the position.
+struct NodeFrame {
+  Vec3 xAxis;
+  Vec3 yAxis;
+  Vec3 zAxis;
+  Vec3 position;
+};
+
+struct CameraFlight {
+  std::vector<PositionSample> eye;
+  std::vector<RotationSample> rotation;
+  std::vector<TargetKey> target;
+  NodeFrame cameraAtStart;
+  Vec3 targetAtStart;
+};
+
+CameraFlight buildCameraFlight();
+
+// The frame of a camera at eye looking at target with the world's z as up.
+NodeFrame lookAtFrame(const Vec3& eye, const Vec3& target);
+
+// Axis (unit) and angle (radians, 0 to pi) of the rotation taking frame from onto frame to.
+void relativeRotation(const NodeFrame& from, const NodeFrame& to, Vec3* axis, double* angle);
+
+// Axis and angle of a frame's own rotation from the world axes.
+void frameRotation(const NodeFrame& frame, Vec3* axis, double* angle);
