@@ -16,6 +16,7 @@ class CameraPath {
   CameraPath();
   virtual ~CameraPath();
 
+  // Key setters return 0, or -1 for an index outside the capacity (the key is refused).
   int32_t setPositionKey(int32_t index, int32_t tick, float x, float y, float z);
   int32_t setRotationKey(int32_t index, int32_t tick, float x, float y, float z);
   int32_t setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY, float inZ,
@@ -33,4 +34,9 @@ class CameraPath {
   float targetKeys[kTargetKeyCapacity][7];
   Matrix viewMatrix;
   Matrix projectionMatrix;
+
+  // How many keys of each track have been set (one past the highest index set): the
+  // evaluation holds the end keys and never reads past them.
+  int32_t eyeKeyCount = 0;
+  int32_t targetKeyCount = 0;
 };

@@ -40,6 +40,11 @@ class SceneStore {
   SceneLight* lightCursor;
   Material materials[kMaterialCount];
   Surface* textures[kTextureSlotCount];
+
+  // What a mesh of this material number is drawn with: the material modulo 13 (into 0..12
+  // for negative numbers too) and the texture slot of that number, none outside 0..12.
+  const Material& materialFor(int32_t materialIndex) const;
+  Surface* textureFor(int32_t materialIndex) const;
 };
 
 // The store the scene file handlers build into.

@@ -1,0 +1,84 @@
+// Meshes: vertex and index arrays in the draw's layout, filled by the building operations.
+#include "scene/mesh.h"
+
+#include <cstddef>
+#include <new>
+
+namespace {
+
+// Indices are 16-bit, so a mesh never needs more faces than this; larger requests are refused.
+constexpr int32_t kMaxFaceCount = 1 << 24;
+
+}  // namespace
+
+Mesh::Mesh() = default;
+
+Mesh::~Mesh() {
+  delete[] vertices;
+  vertices = nullptr;
+  delete[] indices;
+  indices = nullptr;
+}
+
+int32_t Mesh::allocVertices(int32_t count) {
+  delete[] vertices;
+  vertices = nullptr;
+  vertexCount = count > 0 ? count : 0;
+  // Cleared, so a vertex the file never sets is the origin rather than stale memory.
+  if (vertexCount > 0) vertices = new (std::nothrow) Vertex[static_cast<std::size_t>(vertexCount)]();
+  return 0;
+}
+
+int32_t Mesh::allocFaces(int32_t faceCount) {
+  delete[] indices;
+  indices = nullptr;
+  indexCount = faceCount > 0 && faceCount <= kMaxFaceCount ? faceCount * 3 : 0;
+  // Cleared: a face never set is the degenerate triangle (0, 0, 0), which draws nothing.
+  if (indexCount > 0) indices = new (std::nothrow) Index[static_cast<std::size_t>(indexCount)]();
+  if (!indices) indexCount = 0;
+  return 0;
+}
+
+int32_t Mesh::setVertexPosition(int32_t index, float x, float y, float z) {
+  if (!vertices || index < 0 || index >= vertexCount) return 0;
+  Vertex& v = vertices[index];
+  v.x = x;
+  v.y = y;
+  v.z = z;
+  return 0;
+}
+
+int32_t Mesh::setVertexNormal(int32_t index, float x, float y, float z) {
+  if (!vertices || index < 0 || index >= vertexCount) return 0;
+  Vertex& v = vertices[index];
+  v.nx = x;
+  v.ny = y;
+  v.nz = z;
+  return 0;
+}
+
+int32_t Mesh::setVertexUV(int32_t index, float u, float v) {
+  if (!vertices || index < 0) return 0;
+  // An index past the array lands on the last vertex.
+  if (index >= vertexCount) index = vertexCount - 1;
+  vertices[index].u = u;
+  vertices[index].v = v;
+  return 0;
+}
+
+int32_t Mesh::setFace(int32_t face, int32_t a, int32_t b, int32_t c) {
+  if (!indices || face < 0 || face >= indexCount / 3) return 0;
+  Index* triangle = indices + static_cast<std::size_t>(face) * 3;
+  // Each vertex number keeps its low 16 bits.
+  triangle[0] = static_cast<Index>(a & 0xFFFF);
+  triangle[1] = static_cast<Index>(b & 0xFFFF);
+  triangle[2] = static_cast<Index>(c & 0xFFFF);
+  return 0;
+}
+
+int32_t Mesh::setMaterial(int32_t index) {
+  materialIndex = index;
+  return 0;
+}
+
+int32_t Mesh::update(float) { return 0; }
