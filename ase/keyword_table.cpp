@@ -1,0 +1,112 @@
+// The keyword and identifier rows, and their whole-word lookups.
+#include "ase/keyword_table.h"
+
+#include <array>
+#include <cstring>
+
+#include "ase/scene_handlers.h"
+
+const KeywordEntry keywordTable[kKeywordRowCount] = {
+    {"{", nullptr, 0, KeepContext},
+    {"}", nullptr, 0, KeepContext},
+    {"*SCENE", handleScene, 0, SceneBlock},
+    {"*SCENE_FIRSTFRAME", handleSceneInfo, 1, KeepContext},
+    {"*SCENE_LASTFRAME", handleSceneInfo, 2, KeepContext},
+    {"*SCENE_TICKSPERFRAME", handleSceneInfo, 4, KeepContext},
+    {"*SCENE_AMBIENT_STATIC", handleSceneInfo, 6, KeepContext},
+    {"*MATERIAL_LIST", handleMaterialList, 0, MaterialBlock},
+    {"*MATERIAL_COUNT", handleMaterialList, 1, KeepContext},
+    {"*MATERIAL", handleMaterialList, 2, MaterialBlock},
+    {"*MATERIAL_NAME", handleMaterialInfo, 0, KeepContext},
+    {"*MATERIAL_AMBIENT", handleMaterialInfo, 2, KeepContext},
+    {"*MATERIAL_DIFFUSE", handleMaterialInfo, 3, KeepContext},
+    {"*MATERIAL_SPECULAR", handleMaterialInfo, 4, KeepContext},
+    {"*MATERIAL_SHINE", handleMaterialInfo, 5, KeepContext},
+    {"*MAP_DIFFUSE", handleMap, 0, MapBlock},
+    {"*MAP_REFLECT", handleMap, 1, MapBlock},
+    {"*BITMAP", handleMapInfo, 4, KeepContext},
+    {"*GEOMOBJECT", handleGeomObject, 0, GeomObjectBlock},
+    {"*MATERIAL_REF", handleObjectInfo, 4, KeepContext},
+    {"*NODE_TM", handleObjectInfo, 5, NodeTmBlock},
+    {"*INHERIT_POS", handleNodeTm, 1, KeepContext},
+    {"*INHERIT_ROT", handleNodeTm, 2, KeepContext},
+    {"*INHERIT_SCL", handleNodeTm, 3, KeepContext},
+    {"*TM_POS", handleNodeTm, 8, KeepContext},
+    {"*TM_ROTAXIS", handleNodeTm, 9, KeepContext},
+    {"*TM_ROTANGLE", handleNodeTm, 10, KeepContext},
+    {"*TM_SCALE", handleNodeTm, 11, KeepContext},
+    {"*TM_SCALEAXIS", handleNodeTm, 12, KeepContext},
+    {"*TM_SCALEAXISANG", handleNodeTm, 13, KeepContext},
+    {"*MESH", handleObjectInfo, 6, MeshBlock},
+    {"*MESH_NUMVERTEX", handleMesh, 1, KeepContext},
+    {"*MESH_NUMFACES", handleMesh, 2, KeepContext},
+    {"*MESH_NUMTVERTEX", handleMesh, 3, KeepContext},
+    {"*MESH_VERTEX_LIST", handleMesh, 4, VertexListBlock},
+    {"*MESH_VERTEX", handleMesh, 5, KeepContext},
+    {"*MESH_FACE_LIST", handleMesh, 6, FaceListBlock},
+    {"*MESH_FACE", handleMesh, 7, KeepContext},
+    {"*MESH_NORMALS", handleMesh, 8, NormalsBlock},
+    {"*MESH_VERTEXNORMAL", handleMesh, 9, KeepContext},
+    {"*MESH_TVERTLIST", handleMesh, 10, TexVertListBlock},
+    {"*MESH_TVERT", handleMesh, 11, KeepContext},
+    {"*CAMERAOBJECT", handleCameraObject, 0, CameraBlock},
+    {"*CAMERA_TYPE", handleCamera, 0, KeepContext},
+    {"*CAMERA_SETTINGS", handleCamera, 1, KeepContext},
+    {"*CAMERA_NEAR", handleCamera, 2, KeepContext},
+    {"*CAMERA_FAR", handleCamera, 3, KeepContext},
+    {"*CAMERA_FOV", handleCamera, 4, KeepContext},
+    {"*CAMERA_TDIST", handleCamera, 5, KeepContext},
+    {"*TM_ANIMATION", handleCamera, 6, KeepContext},
+    {"*CONTROL_POS_TRACK", handleCamera, 7, KeepContext},
+    {"*CONTROL_POS_SAMPLE", handleCamera, 8, KeepContext},
+    {"*CONTROL_ROT_TRACK", handleCamera, 9, KeepContext},
+    {"*CONTROL_ROT_SAMPLE", handleCamera, 10, KeepContext},
+    {"*CONTROL_POS_BEZIER", handleCamera, 11, KeepContext},
+    {"*CONTROL_BEZIER_POS_KEY", handleCamera, 12, KeepContext},
+    {"*NODE_NAME", handleNodeName, 0, KeepContext},
+    {"*TIMEVALUE", handleTimeValue, 0, KeepContext},
+    {"=== UNKNOWN IDENTIFYER ===", nullptr, 0, KeepContext},
+};
+
+const IdentifierEntry identifierTable[kIdentifierRowCount] = {
+    {"Phong", 0},  {"Pyramidal", 1}, {"Out", 2},    {"Filter", 3}, {"Spherical", 4},
+    {"Target", 5}, {"Omni", 6},      {"Spot", 7},   {"Circle", 8}, {"=== UNKNOWN KEYWORD ===", -1},
+};
+
+namespace {
+
+constexpr size_t kLongestKeyword = 32;
+constexpr int32_t kFirstNamedRow = 2;
+
+// Keyword rows 2..58 grouped by text length, each group in row order.
+struct KeywordsByLength {
+  std::array<std::array<int8_t, kKeywordRowCount>, kLongestKeyword + 1> rows{};
+  std::array<int32_t, kLongestKeyword + 1> counts{};
+
+  KeywordsByLength() {
+    for (int32_t row = kFirstNamedRow; row < kKeywordRowCount; ++row) {
+      const size_t length = std::strlen(keywordTable[row].text);
+      rows[length][counts[length]++] = static_cast<int8_t>(row);
+    }
+  }
+};
+
+}  // namespace
+
+const KeywordEntry* findKeyword(const char* word, size_t length) {
+  static const KeywordsByLength byLength;
+  if (length <= kLongestKeyword) {
+    for (int32_t i = 0; i < byLength.counts[length]; ++i) {
+      const KeywordEntry& entry = keywordTable[byLength.rows[length][i]];
+      if (std::memcmp(entry.text, word, length) == 0) return &entry;
+    }
+  }
+  return &keywordTable[kUnknownKeywordRow];
+}
+
+const IdentifierEntry* findIdentifier(const char* word, size_t length) {
+  for (const IdentifierEntry& entry : identifierTable) {
+    if (std::strlen(entry.text) == length && std::memcmp(entry.text, word, length) == 0) return &entry;
+  }
+  return nullptr;
+}

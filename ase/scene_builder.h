@@ -1,0 +1,32 @@
+// The building operations the keyword handlers call: on the scene store, on its current
+// mesh and on its camera path. The loader checks every index before a call, so an
+// implementation may take them as in range.
+#pragma once
+
+#include <cstdint>
+
+class SceneBuilder {
+ public:
+  virtual ~SceneBuilder() = default;
+
+  virtual void beginMesh() = 0;
+  virtual void setMaterialAmbient(int32_t index, float r, float g, float b) = 0;
+  virtual void setMaterialDiffuse(int32_t index, float r, float g, float b) = 0;
+  virtual void setMaterialSpecular(int32_t index, float r, float g, float b) = 0;
+  virtual void setMaterialPower(int32_t index, float power) = 0;
+
+  // Current mesh.
+  virtual void allocVertices(int32_t count) = 0;
+  virtual void allocFaces(int32_t faceCount) = 0;
+  virtual void setVertexPosition(int32_t index, float x, float y, float z) = 0;
+  virtual void setVertexNormal(int32_t index, float x, float y, float z) = 0;
+  virtual void setVertexUV(int32_t index, float u, float v) = 0;
+  virtual void setFace(int32_t face, int32_t a, int32_t b, int32_t c) = 0;
+  virtual void setMaterial(int32_t materialIndex) = 0;
+
+  // Camera path.
+  virtual void setPositionKey(int32_t index, int32_t tick, float x, float y, float z) = 0;
+  virtual void setRotationKey(int32_t index, int32_t tick, float x, float y, float z) = 0;
+  virtual void setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY,
+                            float inZ, float outX, float outY, float outZ) = 0;
+};

@@ -1,0 +1,84 @@
+// The scene file loader: the token walk, block by block, with the state the keyword
+// handlers share (counters, context, the limits that keep every write inside the store).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ase/scene_builder.h"
+#include "ase/scene_log.h"
+#include "ase/token.h"
+#include "ase/tokenizer.h"
+
+// loadSceneFile results.
+constexpr int32_t kLoadDone = 0;
+// The file holds a malformed number or an unterminated quoted word: the line is logged
+// and the program is to end with this exit status.
+constexpr int32_t kLoadMalformed = 1;
+
+enum LoadError : int32_t {
+  NoLoadError = 0,
+  CannotOpen = 1,
+  OutOfMemory = 2,
+  KindNotFound = 3,
+  UnexpectedEnd = 4,
+  TooDeep = 5,  // known blocks nested deeper than kMaxBlockDepth
+};
+
+// Known blocks nest by recursion; deeper files are stopped, not followed.
+constexpr int32_t kMaxBlockDepth = 256;
+
+// What the loader knows of the mesh being built: the counts it declared (-1 before
+// they are), so vertex, normal and face lines outside them are refused.
+struct MeshLimits {
+  bool begun = false;
+  int32_t vertexCount = -1;
+  int32_t faceCount = -1;
+};
+
+class SceneLoader {
+ public:
+  SceneLoader(SceneBuilder& builder, SceneLog& log);
+
+  // Tokenizes the file and walks it. Returns kLoadDone or kLoadMalformed.
+  int32_t loadSceneFile(const char* path);
+  // The same over bytes in memory.
+  int32_t loadSceneBuffer(const char* bytes, size_t size);
+
+  // Tokenizes bytes and makes the first token current, without walking (tests).
+  int32_t openBuffer(const char* bytes, size_t size);
+
+  // The token being looked at, null once the list is used up.
+  const Token* currentToken() const { return hasCurrent ? &current : nullptr; }
+  // Releases the current token (there must be one) and makes the next one current.
+  void nextToken();
+  int32_t expectKind(TokenKind kind);
+  int32_t readFloats(int32_t count, float* out);
+  int32_t readInts(int32_t count, int32_t* out);
+  int32_t readIndexedVector(int32_t* index, float* vector);
+  int32_t skipToOpenBrace();
+  int32_t skipToKeyword();
+  int32_t walkBlock();
+  int32_t enterBlock();
+
+  SceneBuilder& builder;
+  SceneLog& log;
+  int32_t loadError = NoLoadError;
+  int32_t blockContext = TopLevel;
+  int32_t materialCounter = 0;
+  int32_t positionCounter = 0;
+  int32_t rotationCounter = 0;
+  int32_t bezierCounter = 0;
+  MeshLimits mesh;
+  // Lines read and logged but not handed to the store (out of range, no mesh...).
+  int32_t refusedLines = 0;
+
+ private:
+  int32_t finishTokenizing(int32_t status);
+  int32_t walkFile();
+
+  TokenStream tokens;
+  Token current{};
+  bool hasCurrent = false;
+  int32_t depth = 0;
+};

@@ -1,0 +1,33 @@
+// The scene loader's log: one formatted line at a time, to standard output, to memory
+// (tests) or nowhere (benchmarks).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class SceneLog {
+ public:
+  enum class Sink { Stdout, Memory, Null };
+
+  explicit SceneLog(Sink sink);
+  ~SceneLog();
+  SceneLog(const SceneLog&) = delete;
+  SceneLog& operator=(const SceneLog&) = delete;
+
+  // Formats as printf does and appends one line feed.
+  void logLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Writes what is buffered to standard output (Stdout sink); called at the end of a load.
+  void flush();
+
+  // Everything logged so far (Memory sink only).
+  const std::string& text() const { return memory; }
+
+ private:
+  void append(const char* bytes, size_t count);
+
+  Sink sink;
+  std::string memory;
+  char* buffer;
+  size_t used = 0;
+};

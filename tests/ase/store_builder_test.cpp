@@ -1,0 +1,60 @@
+// The show's entry: a scene file loaded into the real scene store through the adapter.
+#include <gtest/gtest.h>
+
+#include "ase/scene_loader.h"
+#include "ase/store_builder.h"
+#include "platform/random.h"
+#include "scene/scene_store.h"
+
+namespace {
+
+const std::string kScene = std::string(ZOT_ASE_FIXTURES) + "/small_scene.ase";
+
+TEST(StoreBuilder, FillsTheStoreFromTheSmallScene) {
+  randomSeed(1);
+  SceneStore store(nullptr);
+  activeSceneStore = &store;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(loadSceneFile(kScene.c_str()), kLoadDone);
+  const std::string log = testing::internal::GetCapturedStdout();
+  activeSceneStore = nullptr;
+  EXPECT_EQ(log.rfind("  [first frame: 0]\n", 0), 0u);
+
+  const Mesh* mesh = store.meshHead;
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->next, nullptr);
+  ASSERT_EQ(mesh->vertexCount, 4);
+  ASSERT_EQ(mesh->indexCount, 6);
+  EXPECT_EQ(mesh->materialIndex, 1);
+  EXPECT_EQ(mesh->vertices[3].x, 10.0f);
+  EXPECT_EQ(mesh->vertices[3].z, -2.5f);
+  EXPECT_EQ(mesh->vertices[2].nz, 1.0f);
+  EXPECT_EQ(mesh->vertices[0].u, 0.546875f);
+  EXPECT_EQ(mesh->vertices[0].v, 0.640625f);
+  const Index faces[] = {2, 0, 3, 1, 3, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(mesh->indices[i], faces[i]) << i;
+
+  EXPECT_EQ(store.materials[1].diffuse.r, 0.8f);
+  EXPECT_EQ(store.materials[1].power, 0.1f);
+  EXPECT_EQ(store.cameraPath->eyeKeyTicks[1], 4800);
+  EXPECT_EQ(store.cameraPath->eyePositions[1].x, 25.5f);
+}
+
+TEST(StoreBuilder, RefusedLinesLeaveTheStoreAlone) {
+  SceneStore store(nullptr);
+  activeSceneStore = &store;
+  SceneLog log(SceneLog::Sink::Null);
+  StoreBuilder builder(store);
+  SceneLoader loader(builder, log);
+  const std::string text =
+      "*MESH_VERTEX 0 1.0 1.0 1.0\n*GEOMOBJECT { *MESH_NUMVERTEX 1 *MESH_VERTEX 1 1.0 1.0 1.0 "
+      "*MESH_VERTEX 0 5.0 6.0 7.0 *MESH_FACE 0: A: 0 B: 0 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING *MESH_MTLID 0 }";
+  EXPECT_EQ(loader.loadSceneBuffer(text.data(), text.size()), kLoadDone);
+  activeSceneStore = nullptr;
+  ASSERT_NE(store.meshHead, nullptr);
+  EXPECT_EQ(store.meshHead->vertexCount, 1);
+  EXPECT_EQ(store.meshHead->vertices[0].x, 5.0f);
+  EXPECT_EQ(loader.refusedLines, 3);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// Scene file words: classification, quoting, lengths, line numbers, malformed words.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+
+#include "tests/ase/token_dump.h"
+
+namespace {
+
+struct WordCase {
+  std::string input;
+  std::vector<TokenDump> expected;
+};
+
+class WordClassification : public testing::TestWithParam<WordCase> {};
+
+TEST_P(WordClassification, GivesTheTokens) {
+  int32_t status = -99;
+  EXPECT_EQ(dumpTokens(GetParam().input, &status), GetParam().expected);
+  EXPECT_EQ(status, kTokenizeOk);
+}
+
+const int32_t kMax = std::numeric_limits<int32_t>::max();
+const int32_t kMin = std::numeric_limits<int32_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, WordClassification,
+    testing::Values(
+        WordCase{"*MESH_VERTEX", {keywordToken(1, 35)}},
+        WordCase{"*mesh_vertex", {keywordToken(1, 58)}},
+        WordCase{"*MESH_VERTEXX *NOT_IN_TABLE *", {keywordToken(1, 58), keywordToken(1, 58), keywordToken(1, 58)}},
+        WordCase{"*SCENE *CONTROL_BEZIER_POS_KEY *TIMEVALUE", {keywordToken(1, 2), keywordToken(1, 55), keywordToken(1, 57)}},
+        WordCase{"{ } {abc }x", {keywordToken(1, 0), keywordToken(1, 1), keywordToken(1, 0), keywordToken(1, 1)}},
+        WordCase{"-12 -0.5 0: 7,8 1.5:", {intToken(1, -12), floatToken(1, -0.5f), intToken(1, 0), intToken(1, 7), floatToken(1, 1.5f)}},
+        WordCase{".5 A: Target target Blinn", {stringToken(1, ".5"), stringToken(1, "A:"), identifierToken(1, 5), stringToken(1, "target"), stringToken(1, "Blinn")}},
+        WordCase{"Phong Circle", {identifierToken(1, 0), identifierToken(1, 8)}},
+        WordCase{"\"Map #1\" \"\"", {stringToken(1, "Map #1"), stringToken(1, "")}},
+        WordCase{"\"abc\"def", {stringToken(1, "abc"), stringToken(1, "def")}},
+        WordCase{"ab\"c{d", {stringToken(1, "ab\"c{d")}},
+        WordCase{"\"two\nlines\" next", {stringToken(1, "two\nlines"), stringToken(2, "next")}},
+        WordCase{"a\nb\n\n\tc", {stringToken(1, "a"), stringToken(2, "b"), stringToken(4, "c")}},
+        WordCase{"a\r\nb\r\n\r\nc", {stringToken(1, "a"), stringToken(2, "b"), stringToken(4, "c")}},
+        // A carriage return is dropped once: the one after it is an ordinary character.
+        WordCase{"a\r\r\nb", {stringToken(1, "a\r"), stringToken(2, "b")}},
+        // A NUL separates words like a blank; inside a quoted word it ends the text.
+        WordCase{std::string("\0abc", 4), {stringToken(1, "abc")}},
+        WordCase{std::string("ab\0cd", 5), {stringToken(1, "ab"), stringToken(1, "cd")}},
+        WordCase{std::string("\"a\0b\" c", 7), {stringToken(1, "a"), stringToken(1, "c")}},
+        // 32-bit ints saturate.
+        WordCase{"2147483647 2147483648 99999999999 -2147483648 -2147483649 -99999999999",
+                 {intToken(1, kMax), intToken(1, kMax), intToken(1, kMax), intToken(1, kMin), intToken(1, kMin), intToken(1, kMin)}},
+        // What the C library's %f reads beyond plain decimals.
+        WordCase{"1.5e3 1e5.0 0x1.8 -.5 5. 1.5e", {floatToken(1, 1500.0f), floatToken(1, 100000.0f), floatToken(1, 1.5f), floatToken(1, -0.5f), floatToken(1, 5.0f), floatToken(1, 1.5f)}},
+        WordCase{"", {}},
+        WordCase{" \t\n\n ", {}}));
+
+TEST(WordClassification, OverflowingFloatsAreInfinite) {
+  const auto tokens = dumpTokens("1e99.0 -1e99.0 -inf.");
+  ASSERT_EQ(tokens.size(), 3u);
+  EXPECT_EQ(tokens[0].real, std::numeric_limits<float>::infinity());
+  EXPECT_EQ(tokens[1].real, -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(tokens[2].real, -std::numeric_limits<float>::infinity());
+}
+
+TEST(WordLengths, QuotedWordsHoldUpTo999Characters) {
+  const std::string content(999, 'q');
+  EXPECT_EQ(dumpTokens("\"" + content + "\" x"), (std::vector{stringToken(1, content), stringToken(1, "x")}));
+
+  int32_t status = 0;
+  std::string log;
+  EXPECT_TRUE(dumpTokens("x\n\"" + std::string(1000, 'q') + "\"", &status, &log).empty());
+  EXPECT_EQ(status, kTokenizeMalformed);
+  EXPECT_EQ(log, "Unterminated string constant at line 2\n");
+}
+
+TEST(WordLengths, BareWordsAreCutAfter1000Characters) {
+  const std::string word(1000, 'w');
+  EXPECT_EQ(dumpTokens(word), std::vector{stringToken(1, word)});
+  EXPECT_EQ(dumpTokens(word + "\nx"), (std::vector{stringToken(1, word), stringToken(2, "x")}));
+  // 1003 characters: 1000, the 1001st dropped, then 2.
+  EXPECT_EQ(dumpTokens(word + "Dab"), (std::vector{stringToken(1, word), stringToken(1, "ab")}));
+}
+
+TEST(LineEnds, CrLfGivesTheSameTokensAsLf) {
+  const std::string lf =
+      "*SCENE {\n\t*SCENE_FIRSTFRAME 0\n\t*NODE_NAME \"a\nb\"\n}\n*MESH_VERTEX 3 1.5 -2.0 0.25\n\n*X\n";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const auto expected = dumpTokens(lf);
+  ASSERT_EQ(expected.size(), 13u);
+  EXPECT_EQ(expected.back().line, 8);
+  EXPECT_EQ(dumpTokens(crlf), expected);
+}
+
+struct MalformedCase {
+  std::string input;
+  std::string line;
+};
+
+class MalformedWord : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedWord, StopsTokenizingWithItsLine) {
+  int32_t status = 0;
+  std::string log;
+  EXPECT_TRUE(dumpTokens(GetParam().input, &status, &log).empty());
+  EXPECT_EQ(status, kTokenizeMalformed);
+  EXPECT_EQ(log, GetParam().line + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, MalformedWord,
+    testing::Values(MalformedCase{"*SCENE_FIRSTFRAME 0\n-", " Line 2: can't parse int value '-'"},
+                    MalformedCase{"\n\n-x", " Line 3: can't parse int value '-x'"},
+                    MalformedCase{"--5", " Line 1: can't parse int value '--5'"},
+                    MalformedCase{"1.0 -.x", " Line 1: can't parse float value '-.x'"},
+                    MalformedCase{"a\n\"never closed\nb", "Unterminated string constant at line 2"},
+                    MalformedCase{"\"", "Unterminated string constant at line 1"}));
+
+// The fast float reader against the C library on random plain decimals.
+TEST(FloatWords, FastReaderMatchesTheCLibrary) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> length(0, 9);
+  for (int i = 0; i < 200000; ++i) {
+    std::string word = (i & 1) ? "-" : "";
+    const int whole = length(rng);
+    const int fraction = length(rng);
+    for (int d = 0; d < whole; ++d) word += char('0' + digit(rng));
+    word += '.';
+    for (int d = 0; d < fraction; ++d) word += char('0' + digit(rng));
+    if (whole + fraction == 0) word += '0';
+    word += (i % 3 == 0) ? ":" : "";
+    float fast = 0.0f;
+    float reference = 0.0f;
+    ASSERT_TRUE(parseFloatWord(word.data(), word.size(), fast)) << word;
+    ASSERT_EQ(std::sscanf(word.c_str(), "%f", &reference), 1);
+    ASSERT_EQ(std::signbit(fast), std::signbit(reference)) << word;
+    ASSERT_EQ(fast, reference) << word;
+  }
+}
+
+}  // namespace
