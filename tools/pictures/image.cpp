@@ -184,3 +184,32 @@ std::vector<uint8_t> toBgrBytes(const Image& image) {
   }
   return bytes;
 }
+
+Mask growMask(const Mask& mask, int32_t radius) {
+  Mask grown = mask;
+  blurMask(&grown, std::max(1, radius / 2), 3);
+  for (float& v : grown.values) v = std::clamp((v - 0.02f) * 4.0f, 0.0f, 1.0f);
+  return grown;
+}
+
+void stampSparkle(Mask* mask, float cx, float cy, float size) {
+  stampDisc(mask, cx, cy, size * 0.18f);
+  const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(cx - size - 1.0f)));
+  const int32_t x1 = std::min(mask->width - 1, static_cast<int32_t>(std::ceil(cx + size + 1.0f)));
+  const int32_t y0 = std::max(0, static_cast<int32_t>(std::floor(cy - size - 1.0f)));
+  const int32_t y1 = std::min(mask->height - 1, static_cast<int32_t>(std::ceil(cy + size + 1.0f)));
+  // A spike along one axis: thinner and fainter the further it reaches.
+  auto spike = [size](float along, float across) {
+    const float reach = std::max(0.0f, 1.0f - std::abs(along) / size);
+    const float halfWidth = std::max(0.35f, size * 0.07f * reach);
+    return reach * std::clamp(halfWidth - std::abs(across) + 0.5f, 0.0f, 1.0f);
+  };
+  for (int32_t y = y0; y <= y1; ++y) {
+    for (int32_t x = x0; x <= x1; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - cx;
+      const float dy = static_cast<float>(y) + 0.5f - cy;
+      const float v = std::max(spike(dx, dy), spike(dy, dx));
+      mask->at(x, y) = std::max(mask->at(x, y), v);
+    }
+  }
+}

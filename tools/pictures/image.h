@@ -67,3 +67,9 @@ void stampLine(Mask* mask, float x0, float y0, float x1, float y1, float halfWid
 
 // 24-bit pixel bytes B, G, R rounded from the image, rows top to bottom.
 std::vector<uint8_t> toBgrBytes(const Image& image);
+
+// Soft growth of a shape by about `radius` pixels: a blur, then coverage ramps up from the
+// faint edge of the blur, so the result is anti-aliased whatever the radius costs.
+Mask growMask(const Mask& mask, int32_t radius);
+// Stamps a four-pointed sparkle (a small disc and two fading spikes) into the mask.
+void stampSparkle(Mask* mask, float cx, float cy, float size);

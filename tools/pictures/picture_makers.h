@@ -4,7 +4,7 @@
 #include "image.h"
 #include "text_renderer.h"
 
-enum class WordStyle { fire, ice, acid };
+enum class WordStyle { fire, ice, neon };
 
 // 320 x 240: the organisers' logo, chrome lettering over stars and a horizon grid.
 Image makeLogoPicture(TextRenderer* text);

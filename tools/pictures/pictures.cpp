@@ -36,7 +36,7 @@ bool writeAllPictures(const std::string& folder, std::string* error) {
       makeLogoPicture(&text),
       makeWordPicture(&text, "ENTER", WordStyle::fire),
       makeWordPicture(&text, "THE", WordStyle::ice),
-      makeWordPicture(&text, "GAME", WordStyle::acid),
+      makeWordPicture(&text, "GAME", WordStyle::neon),
       makeTextPicture(&text),
       makeCrosshairPicture(),
       makeParticlePicture(),
