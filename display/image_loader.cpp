@@ -1,8 +1,33 @@
 // BMP pictures into display surfaces.
 #include "display/image_loader.h"
 
+#include <algorithm>
+
+#include "platform/device3d.h"
 #include "platform/display_system.h"
+#include "platform/fault_injection.h"
 #include "platform/surface.h"
+#include "platform/surface_desc.h"
+
+namespace {
+
+// The smallest power of two at least n (1 for 0 and 1).
+int32_t nextPowerOfTwo(int32_t n) {
+  int32_t p = 1;
+  while (p < n && p < (1 << 30)) p <<= 1;
+  return p;
+}
+
+// Takes the first 32-bit RGB format without alpha, luminance, bump or FourCC.
+EnumResult chooseTextureFormat(const PixelFormat& format, void* context) {
+  constexpr uint32_t kRefused = DDPF_LUMINANCE | DDPF_BUMPLUMINANCE | DDPF_BUMPDUDV | DDPF_ALPHAPIXELS;
+  if ((format.flags & kRefused) || format.fourCC != 0 || format.rgbBitCount != 32) return D3DENUMRET_OK;
+  if (textureFormatHidden(format)) return D3DENUMRET_OK;
+  *static_cast<PixelFormat*>(context) = format;
+  return D3DENUMRET_CANCEL;
+}
+
+}  // namespace
 
 bool findBitmap(const char* fileName, int32_t width, int32_t height, Bitmap* out) {
   // The program embeds no bitmap resources, so the file is the only place left.
@@ -30,6 +55,52 @@ Surface* loadPicture(DisplaySystem* ddraw, const char* fileName, int32_t width, 
   return surface;
 }
 
-Surface* loadTexture(Device3D*, const char*) { return nullptr; }
+TextureSize textureSize(int32_t width, int32_t height, uint32_t textureCaps) {
+  TextureSize size{width, height};
+  if (textureCaps & D3DPTEXTURECAPS_POW2) {
+    size.width = nextPowerOfTwo(width);
+    size.height = nextPowerOfTwo(height);
+  }
+  if (textureCaps & D3DPTEXTURECAPS_SQUAREONLY) {
+    size.width = size.height = std::max(size.width, size.height);
+  }
+  return size;
+}
 
-Surface* createTextureFromBitmap(Device3D*, const Bitmap&) { return nullptr; }
+Surface* loadTexture(Device3D* device, const char* fileName) {
+  Bitmap bitmap;
+  if (!findBitmap(fileName, 0, 0, &bitmap)) return nullptr;
+  return createTextureFromBitmap(device, bitmap);
+}
+
+Surface* createTextureFromBitmap(Device3D* device, const Bitmap& bitmap) {
+  if (!device) return nullptr;
+  DeviceDesc caps{};
+  if (failed(injectedStatus(SetupStep::GetCaps)) || failed(device->getCaps(&caps))) return nullptr;
+  applyTextureCapsFault(&caps);
+
+  SurfaceDesc desc{};
+  desc.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT | DDSD_TEXTURESTAGE;
+  desc.caps = DDSCAPS_TEXTURE;
+  desc.textureStage = 0;
+  if (caps.deviceType == DeviceType::Hardware || caps.deviceType == DeviceType::TnLHardware) {
+    desc.caps2 = DDSCAPS2_TEXTUREMANAGE;
+  } else {
+    desc.caps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
+  }
+  TextureSize size = textureSize(bitmap.width, bitmap.height, caps.textureCaps);
+  desc.width = size.width;
+  desc.height = size.height;
+
+  device->enumTextureFormats(chooseTextureFormat, &desc.pixelFormat);
+  if (desc.pixelFormat.rgbBitCount == 0) return nullptr;
+
+  Surface* target = device->renderTarget();
+  DisplaySystem* ddraw = target ? target->owner() : nullptr;
+  if (!ddraw) return nullptr;
+  Surface* texture = nullptr;
+  if (failed(ddraw->createSurface(desc, &texture))) return nullptr;
+  // At its own size in the top-left corner: an enlarged texture keeps black beyond it.
+  texture->copyFromBitmap(bitmap);
+  return texture;
+}

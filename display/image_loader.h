@@ -21,5 +21,13 @@ Status copyBitmapToSurface(Surface* surface, const Bitmap* bitmap, int32_t sx, i
 Surface* loadTexture(Device3D* device, const char* fileName);
 Surface* createTextureFromBitmap(Device3D* device, const Bitmap& bitmap);
 
+struct TextureSize {
+  int32_t width;
+  int32_t height;
+};
+// A texture's size for a bitmap of width x height under the device's D3DPTEXTURECAPS_*:
+// powers of two rounded up, then square by the larger side.
+TextureSize textureSize(int32_t width, int32_t height, uint32_t textureCaps);
+
 // Finds a bitmap: embedded resources first (none are embedded), then the file.
 bool findBitmap(const char* fileName, int32_t width, int32_t height, Bitmap* out);

@@ -21,11 +21,16 @@ class DisplaySystem : public RefCounted {
   // Makes the display object of the default display.
   static Status create(DisplaySystem** out);
 
+  // Ties the display to window; exclusive full screen makes the window fill the screen.
   Status setCooperativeLevel(Window* window, uint32_t flags);
-  // The desktop's mode: width, height and pixelFormat.rgbBitCount.
+  // The current mode: width, height and pixelFormat.rgbBitCount (the desktop's until a
+  // mode is set).
   Status getDisplayMode(SurfaceDesc* out);
+  // Needs the exclusive level and 32 bits per pixel. The real display keeps its mode: the
+  // frames of this size are scaled to fill it.
   Status setDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel);
-  // Colour surfaces are 32-bit; a primary is tied to the cooperative level's window.
+  // Colour surfaces are 32-bit; a primary presents through the cooperative window and, with
+  // DDSCAPS_FLIP and a back buffer count, gets its back buffer attached.
   Status createSurface(const SurfaceDesc& desc, Surface** out);
   Status createClipper(uint32_t flags, Clipper** out);
   Status queryDirect3D(Direct3D** out);
@@ -37,6 +42,12 @@ class DisplaySystem : public RefCounted {
   ~DisplaySystem() override = default;
 
  private:
+  Status createPrimary(const SurfaceDesc& desc, Surface** out);
+  void currentMode(SurfaceDesc* out);
+
   Window* cooperativeWindow = nullptr;
   uint32_t cooperativeLevel = 0;
+  bool modeSet = false;
+  int32_t modeWidth = 0;
+  int32_t modeHeight = 0;
 };

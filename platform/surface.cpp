@@ -7,14 +7,19 @@
 
 #include "platform/bitmap.h"
 #include "platform/clipper.h"
+#include "platform/fault_injection.h"
 
 Surface::Surface(DisplaySystem* owner, const SurfaceDesc& desc)
     : ownerSystem(owner),
       description(desc),
       surfaceWidth(desc.width),
       surfaceHeight(desc.height),
-      surfacePitch(desc.width * kBytesPerPixel),
-      pixels(static_cast<size_t>(desc.width) * desc.height * kBytesPerPixel, 0) {}
+      surfacePitch(desc.width * kBytesPerPixel) {
+  // A primary's pixels are on the screen: frames reach it through its presenter.
+  if (!(desc.caps & DDSCAPS_PRIMARYSURFACE)) {
+    pixels.assign(static_cast<size_t>(desc.width) * desc.height * kBytesPerPixel, 0);
+  }
+}
 
 Surface* Surface::createOffscreen(int32_t width, int32_t height) {
   SurfaceDesc desc{};
@@ -33,6 +38,7 @@ Surface::~Surface() {
 
 Status Surface::lock(uint8_t** bits, int32_t* pitch) {
   if (lockFails) return DDERR_SURFACELOST;
+  if (pixels.empty()) return DDERR_GENERIC;
   if (locked) return DDERR_SURFACEBUSY;
   locked = true;
   *bits = pixels.data();
@@ -81,6 +87,7 @@ Status Surface::bltToRect(const Rect& dest, Surface* source) {
   if (!source) return E_INVALIDARG;
   if (locked || source->locked) return DDERR_SURFACEBUSY;
   if (surfacePresenter) return surfacePresenter->present(*source, &dest);
+  if (pixels.empty() || source->pixels.empty()) return S_OK;
   scaleCopy(*this, dest, *source);
   return S_OK;
 }
@@ -88,6 +95,7 @@ Status Surface::bltToRect(const Rect& dest, Surface* source) {
 Status Surface::bltFast(int32_t x, int32_t y, Surface* source) {
   if (!source) return E_INVALIDARG;
   if (locked || source->locked) return DDERR_SURFACEBUSY;
+  if (pixels.empty() || source->pixels.empty()) return S_OK;
   int32_t x0 = std::max(x, 0), x1 = std::min(x + source->width(), surfaceWidth);
   int32_t y0 = std::max(y, 0), y1 = std::min(y + source->height(), surfaceHeight);
   if (x0 >= x1) return S_OK;
@@ -99,6 +107,7 @@ Status Surface::bltFast(int32_t x, int32_t y, Surface* source) {
 
 Status Surface::colorFill(uint32_t color) {
   if (locked) return DDERR_SURFACEBUSY;
+  if (pixels.empty()) return S_OK;
   for (int32_t y = 0; y < surfaceHeight; ++y) {
     uint32_t* dst = reinterpret_cast<uint32_t*>(row(y));
     std::fill(dst, dst + surfaceWidth, color);
@@ -108,6 +117,7 @@ Status Surface::colorFill(uint32_t color) {
 
 Status Surface::drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t color) {
   if (locked) return DDERR_SURFACEBUSY;
+  if (pixels.empty()) return S_OK;
   // Bresenham from the start towards the end, stopping before the end point.
   int32_t dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
   int32_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
@@ -132,6 +142,7 @@ Status Surface::drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_
 
 Status Surface::stretchFromBitmap(const Bitmap& bitmap, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   if (locked) return DDERR_SURFACEBUSY;
+  if (pixels.empty()) return S_OK;
   if (sw == 0) sw = bitmap.width;
   if (sh == 0) sh = bitmap.height;
   if (sw <= 0 || sh <= 0) return S_OK;
@@ -150,6 +161,7 @@ Status Surface::stretchFromBitmap(const Bitmap& bitmap, int32_t sx, int32_t sy, 
 
 Status Surface::copyFromBitmap(const Bitmap& bitmap) {
   if (locked) return DDERR_SURFACEBUSY;
+  if (pixels.empty()) return S_OK;
   int32_t w = std::min(bitmap.width, surfaceWidth);
   int32_t h = std::min(bitmap.height, surfaceHeight);
   for (int32_t y = 0; y < h; ++y) {
@@ -160,15 +172,21 @@ Status Surface::copyFromBitmap(const Bitmap& bitmap) {
 
 Status Surface::addAttachedSurface(Surface* attached) {
   if (!attached || attached == this) return E_INVALIDARG;
+  if (attached->description.caps & DDSCAPS_ZBUFFER) {
+    if (Status s = injectedStatus(SetupStep::AttachZBuffer); failed(s)) return s;
+  }
   attached->addRef();
   attachments.push_back(attached);
   return S_OK;
 }
 
 Status Surface::getAttachedSurface(uint32_t caps, Surface** out) {
+  *out = nullptr;
+  if (Status status = injectedStatus(SetupStep::GetAttachedSurface); failed(status)) return status;
   for (Surface* s : attachments) {
     if ((s->description.caps & caps) == caps) {
-      *out = s;  // not add-referenced: the chain owns its back buffer
+      s->addRef();  // the caller releases its reference; the chain keeps its own
+      *out = s;
       return S_OK;
     }
   }
@@ -191,7 +209,10 @@ Status Surface::setClipper(Clipper* clipper) {
 
 Status Surface::flip() {
   Surface* back = nullptr;
-  if (getAttachedSurface(DDSCAPS_BACKBUFFER, &back) < 0) return DDERR_NOTFOUND;
+  for (Surface* s : attachments) {
+    if (s->description.caps & DDSCAPS_BACKBUFFER) back = s;
+  }
+  if (!back) return DDERR_NOTFOUND;
   if (!surfacePresenter) return S_OK;
   return surfacePresenter->present(*back, nullptr);
 }

@@ -63,7 +63,7 @@ class Surface : public RefCounted {
   Status copyFromBitmap(const Bitmap& bitmap);
   Status restore() { return S_OK; }
 
-  // Flipping chains and z-buffers.
+  // Flipping chains and z-buffers. The attached surface found is add-referenced.
   Status addAttachedSurface(Surface* attached);
   Status getAttachedSurface(uint32_t caps, Surface** out);
   Surface* attachedZBuffer() const;

@@ -1,0 +1,236 @@
+// The shell: command line, window procedure gates, and the message loop driven by posted
+// messages on an off-screen window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/command_line.h"
+#include "app/logo_frame.h"
+#include "app/song_handle.h"
+#include "display/image_loader.h"
+#include "support/display_fixture.h"
+
+namespace {
+
+TEST(CommandLineTest, OnlyTheFirstCharacterOfTheArgumentsCounts) {
+  struct Case {
+    std::vector<const char*> argv;
+    int32_t windowed;
+  };
+  const Case cases[] = {
+      {{"zotintro", "1"}, 1},  {{"zotintro", "12"}, 1}, {{"zotintro", "1abc"}, 1}, {{"zotintro"}, 0},
+      {{"zotintro", ""}, 0},   {{"zotintro", "0"}, 0},  {{"zotintro", "2"}, 0},    {{"zotintro", " 1"}, 0},
+      {{"zotintro", "x", "1"}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(windowedFromArguments(static_cast<int>(c.argv.size()), c.argv.data()), c.windowed)
+        << (c.argv.size() > 1 ? c.argv[1] : "(none)");
+  }
+}
+
+// Counts frames; can end the loop after a number of them.
+class CountingFrame final : public ShowFrame {
+ public:
+  explicit CountingFrame(Window* owner) : window(owner) {}
+  Status update() override {
+    ++updates;
+    return S_OK;
+  }
+  Status draw() override {
+    ++draws;
+    if (draws == quitAfter) window->postQuit(0);
+    return S_OK;
+  }
+  Window* window;
+  int32_t updates = 0, draws = 0, quitAfter = -1;
+};
+
+class ApplicationTest : public DisplayFixture {
+ protected:
+  void SetUp() override {
+    DisplayFixture::SetUp();
+    frameGates() = FrameGates{};
+  }
+  void TearDown() override {
+    frameGates() = FrameGates{};
+    setSong(nullptr);
+    DisplayFixture::TearDown();
+  }
+  // An application whose show is a counting frame over a set-up display device.
+  Application* build(int32_t windowed) {
+    auto* app = new Application(&window, windowed, [this](Window* w, int32_t mode) {
+      DisplayDevice& d = displayDevice();
+      d.ownerWindow = w;
+      d.windowed = mode;
+      EXPECT_EQ(d.setup(), S_OK);
+      frame = new CountingFrame(w);
+      return frame;
+    });
+    frameGates().ready = 1;
+    return app;
+  }
+  CountingFrame* frame = nullptr;
+};
+
+TEST_F(ApplicationTest, WindowProcedureGateTransitions) {
+  struct Case {
+    int32_t activeBefore;
+    Message message;
+    int32_t activeAfter;
+  };
+  const Case cases[] = {
+      {1, {MessageKind::Size, SIZE_MINIMIZED}, 0}, {1, {MessageKind::Size, SIZE_MAXHIDE}, 0},
+      {0, {MessageKind::Size, SIZE_RESTORED}, 1},  {0, {MessageKind::Size, SIZE_MAXIMIZED}, 1},
+      {1, {MessageKind::Activate, 1}, 0},          {0, {MessageKind::Activate, 0}, 1},
+      {0, {MessageKind::KeyDown, 'a'}, 0},         {1, {MessageKind::Move, 0}, 1},
+  };
+  Application app(&window, 1, nullptr);
+  EXPECT_TRUE(window.shown);
+  EXPECT_EQ(frameGates().active, 1);  // set at the end of construction
+  EXPECT_FALSE(app.frameTest());      // not ready yet
+  frameGates().ready = 1;
+  for (const Case& c : cases) {
+    frameGates().active = c.activeBefore;
+    app.windowProcedure(c.message);
+    EXPECT_EQ(frameGates().active, c.activeAfter) << int(c.message.kind) << "/" << c.message.param;
+    EXPECT_EQ(app.frameTest(), c.activeAfter != 0);
+  }
+}
+
+TEST_F(ApplicationTest, EscapeClosesDestroysAndQuitsWithZero) {
+  Application* app = build(1);
+  window.postMessage({MessageKind::KeyDown, VK_ESCAPE});
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_TRUE(window.destroyed());
+  EXPECT_EQ(frame->draws, 0);  // every waiting message is handled before a frame
+  delete app;
+}
+
+TEST_F(ApplicationTest, CloseBoxQuitsWithZero) {
+  Application* app = build(1);
+  window.postMessage({MessageKind::Close, 0});
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_TRUE(window.destroyed());
+  delete app;
+}
+
+TEST_F(ApplicationTest, OtherKeysDoNotEndTheShow) {
+  Application* app = build(1);
+  window.postMessage({MessageKind::KeyDown, 'a'});
+  frame->quitAfter = 3;
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_FALSE(window.destroyed());
+  EXPECT_EQ(frame->draws, 3);
+  delete app;
+}
+
+TEST_F(ApplicationTest, FramesRunAndPresentUntilQuitAndHideTheCursor) {
+  Application* app = build(1);
+  frame->quitAfter = 5;
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_EQ(frame->updates, 5);
+  EXPECT_EQ(presenter.presents.size(), 5u);
+  EXPECT_TRUE(window.cursorHidden);
+  EXPECT_EQ(window.waits, 0);  // frames never wait
+  delete app;
+}
+
+TEST_F(ApplicationTest, MinimisedWindowSleepsUntilRestored) {
+  Application* app = build(1);
+  window.postMessage({MessageKind::Size, SIZE_MINIMIZED});
+  int32_t drawsWhileMinimised = -1;
+  window.setOnWait([&] {
+    drawsWhileMinimised = frame->draws;
+    window.postMessage({MessageKind::Size, SIZE_RESTORED});
+  });
+  frame->quitAfter = 2;
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_EQ(window.waits, 1);
+  EXPECT_EQ(drawsWhileMinimised, 0);
+  EXPECT_EQ(frame->draws, 2);
+  delete app;
+}
+
+TEST_F(ApplicationTest, MoveUpdatesWhereTheNextWindowedFrameLands) {
+  Application* app = build(1);
+  window.setClientRect(Rect{200, 100, 520, 340});
+  window.postMessage({MessageKind::Move, 0});
+  frame->quitAfter = 1;
+  EXPECT_EQ(app->run(), 0);
+  ASSERT_EQ(presenter.presents.size(), 1u);
+  EXPECT_EQ(presenter.presents[0].dest.left, 200);
+  EXPECT_EQ(presenter.presents[0].dest.top, 100);
+  delete app;
+}
+
+TEST_F(ApplicationTest, MoveBeforeReadyLeavesTheScreenRect) {
+  Application app(&window, 1, nullptr);
+  displayDevice().screenRect = Rect{1, 2, 3, 4};
+  app.windowProcedure({MessageKind::Move, 0});
+  EXPECT_EQ(displayDevice().screenRect.left, 1);
+}
+
+TEST_F(ApplicationTest, FullScreenFramesFlip) {
+  Application* app = build(0);
+  frame->quitAfter = 1;
+  EXPECT_EQ(app->run(), 0);
+  ASSERT_EQ(presenter.presents.size(), 1u);
+  EXPECT_FALSE(presenter.presents[0].windowed);
+  delete app;
+}
+
+TEST_F(ApplicationTest, SetupFailureShowsItsBoxesAndEndsWithNonzeroStatus) {
+  faultInjection().failStep = SetupStep::CreateDevice;
+  Application app(&window, 1, makeLogoFrame);
+  frameGates().ready = 1;
+  EXPECT_EQ(app.run(), kExitSetupFailed);
+  const std::string box = std::string(kSetupErrorCaption) + "|Pb : CreateDevice";
+  EXPECT_EQ(boxes.boxes, (std::vector<std::string>{box, std::string(kSetupErrorCaption) + "|" + kFallbackText, box}));
+  EXPECT_TRUE(presenter.presents.empty());
+}
+
+class DataDir {
+ public:
+  DataDir() : previous(std::filesystem::current_path()) { std::filesystem::current_path(ZOT_DATA_DIR); }
+  ~DataDir() { std::filesystem::current_path(previous); }
+
+ private:
+  std::filesystem::path previous;
+};
+
+TEST_F(ApplicationTest, LogoFrameCopiesTheLogoAndEndsAtTheLastOrder) {
+  DataDir data;
+  if (!std::filesystem::exists(kLogoFile)) GTEST_SKIP() << "no logo in data/ yet";
+  FixedSongPosition position;
+  setSong(&position);
+  Application app(&window, 1, makeLogoFrame);
+  frameGates().ready = 1;
+  window.setOnWait([] {});
+  int32_t frames = 0;
+  app.runFrame();
+  app.present();
+  ++frames;
+  ASSERT_EQ(presenter.presents.size(), 1u);
+  Surface* logo = loadPicture(displayDevice().ddraw, kLogoFile, 320, 240);
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(presenter.presents[0].firstPixel & 0x00FFFFFFu, *reinterpret_cast<const uint32_t*>(logo->row(0)) & 0x00FFFFFFu);
+  logo->release();
+  position.set(kLastOrder, 0);
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ApplicationTest, MissingLogoShowsTheFxBoxAndEnds) {
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(::testing::TempDir());
+  Application app(&window, 1, makeLogoFrame);
+  std::filesystem::current_path(previous);
+  frameGates().ready = 1;
+  EXPECT_EQ(app.run(), kExitSetupFailed);
+  EXPECT_EQ(boxes.boxes, (std::vector<std::string>{"fx|fx"}));
+}
+
+}  // namespace
