@@ -1,0 +1,208 @@
+// The committed camera path, evaluated frame by frame as the show evaluates it, against the room's geometry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/scenegen/scene_reading.h"
+#include "tools/scene/spiral_room.h"
+
+namespace {
+
+constexpr int32_t kFlightTicks = 294912;    // song orders 3 to 10 at 4800 ticks a second
+constexpr int32_t kTicksPerFrame = 80;      // 60 frames a second
+constexpr double kNearPlaneMargin = 1.2;    // the near plane is at 1
+constexpr double kEyeWallMargin = 1.5;
+constexpr double kMinimumTargetDistance = 4.0;
+constexpr Vec3 kUpHint{-3.0, -1.0, 5.0};
+
+struct Triangle {
+  Vec3 a, b, c;
+};
+
+struct MeshBounds {
+  Vec3 centre;
+  double radius = 0.0;
+  std::vector<Triangle> triangles;
+};
+
+Vec3 toVec3(const Float3& f) { return {f.x, f.y, f.z}; }
+
+std::vector<MeshBounds> collectTriangles(const ReadScene& scene) {
+  std::vector<MeshBounds> meshes;
+  for (const ReadMesh& mesh : scene.meshes) {
+    MeshBounds bounds;
+    for (const Float3& p : mesh.positions) bounds.centre = bounds.centre + toVec3(p) * (1.0 / mesh.vertexCount);
+    for (const Float3& p : mesh.positions) bounds.radius = std::max(bounds.radius, length(toVec3(p) - bounds.centre));
+    for (size_t f = 0; f + 2 < mesh.indices.size(); f += 3) {
+      const auto corner = [&](size_t k) { return toVec3(mesh.positions[static_cast<size_t>(mesh.indices[f + k])]); };
+      bounds.triangles.push_back({corner(0), corner(1), corner(2)});
+    }
+    meshes.push_back(std::move(bounds));
+  }
+  return meshes;
+}
+
+// Closest point of a triangle to p (Ericson, Real-Time Collision Detection 5.1.5).
+Vec3 closestPointOnTriangle(const Vec3& p, const Triangle& t) {
+  const Vec3 ab = t.b - t.a, ac = t.c - t.a, ap = p - t.a;
+  const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+  if (d1 <= 0 && d2 <= 0) return t.a;
+  const Vec3 bp = p - t.b;
+  const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+  if (d3 >= 0 && d4 <= d3) return t.b;
+  const double vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return t.a + ab * (d1 / (d1 - d3));
+  const Vec3 cp = p - t.c;
+  const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+  if (d6 >= 0 && d5 <= d6) return t.c;
+  const double vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return t.a + ac * (d2 / (d2 - d6));
+  const double va = d3 * d6 - d5 * d4;
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return t.b + (t.c - t.b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  const double denom = 1.0 / (va + vb + vc);
+  return t.a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// True when the segment from p to q passes through the triangle (Moller-Trumbore).
+bool segmentHitsTriangle(const Vec3& p, const Vec3& q, const Triangle& t) {
+  const Vec3 dir = q - p;
+  const Vec3 e1 = t.b - t.a, e2 = t.c - t.a;
+  const Vec3 h = cross(dir, e2);
+  const double det = dot(e1, h);
+  if (std::fabs(det) < 1e-12) return false;
+  const Vec3 s = p - t.a;
+  const double u = dot(s, h) / det;
+  if (u < 0.0 || u > 1.0) return false;
+  const Vec3 qv = cross(s, e1);
+  const double v = dot(dir, qv) / det;
+  if (v < 0.0 || u + v > 1.0) return false;
+  const double along = dot(e2, qv) / det;
+  return along >= 0.0 && along <= 1.0;
+}
+
+double nearestDistance(const std::vector<MeshBounds>& meshes, const Vec3& eye, double searchRadius) {
+  double nearest = searchRadius;
+  for (const MeshBounds& mesh : meshes) {
+    if (length(eye - mesh.centre) - mesh.radius > nearest) continue;
+    for (const Triangle& t : mesh.triangles) nearest = std::min(nearest, length(eye - closestPointOnTriangle(eye, t)));
+  }
+  return nearest;
+}
+
+bool sightIsClear(const std::vector<MeshBounds>& meshes, const Vec3& eye, const Vec3& target) {
+  const Vec3 middle = (eye + target) * 0.5;
+  const double halfLength = length(target - eye) * 0.5;
+  for (const MeshBounds& mesh : meshes) {
+    if (length(middle - mesh.centre) > mesh.radius + halfLength) continue;
+    for (const Triangle& t : mesh.triangles) {
+      if (segmentHitsTriangle(eye, target, t)) return false;
+    }
+  }
+  return true;
+}
+
+struct CameraAt {
+  Vec3 eye;
+  Vec3 target;
+};
+
+// The show's evaluation: the first key later than the tick ends the segment; weights and sums in 32-bit floats.
+CameraAt evaluateLikeTheShow(const ReadScene& scene, int32_t ticks) {
+  size_t i = 1;
+  while (scene.eye[i].tick <= ticks) ++i;
+  const int32_t t0 = scene.eye[i - 1].tick, t1 = scene.eye[i].tick;
+  const auto eyeA = static_cast<float>(static_cast<double>(t1 - ticks) / (t1 - t0));
+  const auto eyeB = static_cast<float>(static_cast<double>(ticks - t0) / (t1 - t0));
+  const Float3& e0 = scene.eye[i - 1].position;
+  const Float3& e1 = scene.eye[i].position;
+  size_t j = 1;
+  while (static_cast<float>(scene.target[j].tick) <= static_cast<float>(ticks)) ++j;
+  const int32_t s0 = scene.target[j - 1].tick, s1 = scene.target[j].tick;
+  const auto targetA = static_cast<float>(static_cast<double>(s1 - ticks) / (s1 - s0));
+  const auto targetB = static_cast<float>(static_cast<double>(ticks - s0) / (s1 - s0));
+  const Float3& p0 = scene.target[j - 1].position;
+  const Float3& p1 = scene.target[j].position;
+  return {{eyeA * e0.x + eyeB * e1.x, eyeA * e0.y + eyeB * e1.y, eyeA * e0.z + eyeB * e1.z},
+          {targetA * p0.x + targetB * p1.x, targetA * p0.y + targetB * p1.y, targetA * p0.z + targetB * p1.z}};
+}
+
+class SpiralFlight : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { scene_ = new ReadScene(readSceneStrictly(std::string(ZOT_DATA_DIR) + "/spiral.ase")); }
+  static void TearDownTestSuite() {
+    delete scene_;
+    scene_ = nullptr;
+  }
+  static ReadScene* scene_;
+};
+ReadScene* SpiralFlight::scene_ = nullptr;
+
+TEST_F(SpiralFlight, KeysFitTheShowAndCoverTheWholeFlight) {
+  const ReadScene& scene = *scene_;
+  ASSERT_TRUE(scene.errors.empty());
+  ASSERT_GE(scene.eye.size(), 2u);
+  ASSERT_GE(scene.target.size(), 2u);
+  EXPECT_LE(scene.eye.size(), 210u);
+  EXPECT_LE(scene.rotationTicks.size(), 210u);
+  EXPECT_LE(scene.target.size(), 20u);
+  EXPECT_EQ(scene.rotationTicks.size(), scene.eye.size());
+  EXPECT_EQ(scene.eye.front().tick, 0);
+  EXPECT_EQ(scene.target.front().tick, 0);
+  EXPECT_GE(scene.eye.back().tick, kFlightTicks);
+  EXPECT_GE(scene.target.back().tick, kFlightTicks);
+  for (size_t i = 1; i < scene.eye.size(); ++i) EXPECT_GT(scene.eye[i].tick, scene.eye[i - 1].tick);
+  for (size_t i = 1; i < scene.target.size(); ++i) EXPECT_GT(scene.target[i].tick, scene.target[i - 1].tick);
+  for (size_t i = 0; i < scene.eye.size(); ++i) EXPECT_EQ(scene.rotationTicks[i], scene.eye[i].tick);
+}
+
+TEST_F(SpiralFlight, EveryFrameLooksDownTheCorridorFromInsideIt) {
+  const ReadScene& scene = *scene_;
+  ASSERT_TRUE(scene.errors.empty());
+  const std::vector<MeshBounds> meshes = collectTriangles(scene);
+  double nearestSeen = std::numeric_limits<double>::max();
+  int32_t failures = 0;
+  for (int32_t ticks = 0; ticks <= kFlightTicks && failures < 5; ticks += kTicksPerFrame) {
+    const CameraAt at = evaluateLikeTheShow(scene, ticks);
+    const double sight = length(at.target - at.eye);
+    const double nearest = nearestDistance(meshes, at.eye, 10.0);
+    nearestSeen = std::min(nearestSeen, nearest);
+    bool ok = insideCorridor(at.eye, kEyeWallMargin) && sight > kMinimumTargetDistance && nearest > kNearPlaneMargin;
+    // The line of sight runs through the corridor's free space and hits nothing before the target.
+    for (int32_t k = 1; k <= 16 && ok; ++k) ok = insideCorridor(lerp(at.eye, at.target, k / 16.0), 0.5);
+    ok = ok && sightIsClear(meshes, at.eye, at.target);
+    // The up hint must never be near the view direction, or the view matrix cannot be built.
+    const Vec3 view = normalize(at.target - at.eye);
+    ok = ok && std::fabs(dot(view, normalize(kUpHint))) < 0.9;
+    if (!ok) {
+      ++failures;
+      ADD_FAILURE() << "tick " << ticks << ": eye (" << at.eye.x << ", " << at.eye.y << ", " << at.eye.z
+                    << ") target (" << at.target.x << ", " << at.target.y << ", " << at.target.z << ") sight "
+                    << sight << " nearest triangle " << nearest;
+    }
+  }
+  RecordProperty("nearest_triangle", std::to_string(nearestSeen));
+  std::printf("nearest triangle to the eye over the flight: %.3f\n", nearestSeen);
+  EXPECT_GT(nearestSeen, 2.0);
+}
+
+TEST_F(SpiralFlight, CameraComesToRestAtTheEndOfTheFlight) {
+  const ReadScene& scene = *scene_;
+  ASSERT_TRUE(scene.errors.empty());
+  // Keys sit on whole frames, the flight's end does not: what remains after it is too small to see.
+  const CameraAt end = evaluateLikeTheShow(scene, kFlightTicks);
+  const CameraAt held = {toVec3(scene.eye.back().position), toVec3(scene.target.back().position)};
+  EXPECT_LT(length(end.eye - held.eye), 0.01);
+  EXPECT_LT(length(end.target - held.target), 0.01);
+  // Slowing down: the last second moves the eye far less than a second at cruising speed.
+  const CameraAt secondBefore = evaluateLikeTheShow(scene, kFlightTicks - 4800);
+  const CameraAt cruise0 = evaluateLikeTheShow(scene, 4800 * 10);
+  const CameraAt cruise1 = evaluateLikeTheShow(scene, 4800 * 11);
+  EXPECT_LT(length(end.eye - secondBefore.eye), 0.25 * length(cruise1.eye - cruise0.eye));
+}
+
+}  // namespace
