@@ -93,17 +93,17 @@ std::vector<std::vector<FloatPoint>> strokeShapes() {
   const double quarter = kPi / 2.0;
   return {
       // Z, from the end of its bottom bar: left, up the diagonal, left along the top.
-      polyline({{106, 167}, {34, 167}, {100, 67}, {36, 67}}),
+      polyline({{106, 167}, {34, 167}, {101, 61}, {36, 61}}),
       // O, from the top, anticlockwise, stopping short so its ends do not touch.
-      arc(150, 117, 33, 51, -quarter, -quarter - 2.0 * kPi + 0.16),
+      arc(150, 114, 35, 54, -quarter, -quarter - 2.0 * kPi + 0.16),
       // T: bar, then stem.
-      polyline({{188, 67}, {268, 67}}),
-      polyline({{228, 72}, {228, 167}}),
+      polyline({{191, 61}, {271, 61}}),
+      polyline({{231, 66}, {231, 167}}),
       // Swoosh under the word, left to right.
       bezier({22, 196}, {110, 214}, {190, 176}, {304, 192}),
       // !: bar, then the dot where the walker comes to rest.
-      polyline({{292, 67}, {292, 140}}),
-      arc(292, 160, 5, 5, -quarter, -quarter + 2.0 * kPi - 0.9),
+      polyline({{294, 61}, {294, 139}}),
+      arc(294, 160, 5, 5, -quarter, -quarter + 2.0 * kPi - 0.9),
   };
 }
 
