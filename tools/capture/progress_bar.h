@@ -8,9 +8,9 @@ class ProgressBar {
  public:
   // Draws only when stream is a terminal.
   explicit ProgressBar(FILE* stream);
-  // frame of totalFrames (an estimate), the song's order and row, seconds of show rendered
-  // and of wall time spent.
-  void update(int32_t frame, int32_t totalFrames, int32_t order, int32_t row, double showSeconds, double wallSeconds);
+  // frames made, how far through the show (0 to 1), the song's order and row, seconds of
+  // show rendered and of wall time spent.
+  void update(int64_t frames, double fraction, int32_t order, int32_t row, double showSeconds, double wallSeconds);
   void finish();
 
  private:
