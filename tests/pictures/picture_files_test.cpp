@@ -14,14 +14,17 @@ struct PictureCase {
   const char* name;
   int32_t width;
   int32_t height;
-  bool blackCorners;  // added onto other pictures, so black must stay transparent
 };
 
-const PictureCase kPictures[] = {
-    {"wubo-kezlogo.bmp", 320, 240, true}, {"enter.bmp", 320, 240, true}, {"the.bmp", 320, 240, true},
-    {"game.bmp", 320, 240, true},         {"txt.bmp", 320, 240, true},   {"viseur.bmp", 64, 64, true},
-    {"part1.bmp", 32, 32, true},          {"tele.bmp", 256, 256, false}, {"metal.bmp", 256, 256, false},
-    {"mur.bmp", 256, 256, false},         {"plafon.bmp", 256, 256, false}, {"tvset.bmp", 256, 256, false},
+// The stage's pictures: added onto others, so their black must stay transparent.
+const PictureCase kShowPictures[] = {
+    {"wubo-kezlogo.bmp", 320, 240}, {"enter.bmp", 320, 240}, {"the.bmp", 320, 240}, {"game.bmp", 320, 240},
+    {"txt.bmp", 320, 240},          {"viseur.bmp", 64, 64},  {"part1.bmp", 32, 32},
+};
+
+const PictureCase kRoomTextures[] = {
+    {"tele.bmp", 256, 256}, {"metal.bmp", 256, 256}, {"mur.bmp", 256, 256},
+    {"plafon.bmp", 256, 256}, {"tvset.bmp", 256, 256},
 };
 
 std::vector<uint8_t> readFile(const std::string& path) {
@@ -46,6 +49,8 @@ uint32_t bmpPixel(const std::vector<uint8_t>& b, int32_t width, int32_t height, 
 }
 
 class PictureFile : public ::testing::TestWithParam<PictureCase> {};
+class ShowPicture : public ::testing::TestWithParam<PictureCase> {};
+class RoomTexture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(PictureFile, IsUncompressed24BitBottomUpOfTheExpectedSize) {
   const PictureCase& c = GetParam();
@@ -72,9 +77,8 @@ TEST_P(PictureFile, DecodesThroughSdlToTheSameSize) {
   SDL_FreeSurface(surface);
 }
 
-TEST_P(PictureFile, CornersArePureBlackWhereBlackIsTransparent) {
+TEST_P(ShowPicture, CornersArePureBlack) {
   const PictureCase& c = GetParam();
-  if (!c.blackCorners) GTEST_SKIP() << "a texture";
   const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/" + c.name);
   ASSERT_GE(b.size(), 54u);
   constexpr int32_t kCorner = 3;
@@ -88,9 +92,8 @@ TEST_P(PictureFile, CornersArePureBlackWhereBlackIsTransparent) {
   }
 }
 
-TEST_P(PictureFile, TexturesAreNotFlat) {
+TEST_P(RoomTexture, HasDetailInEveryQuarter) {
   const PictureCase& c = GetParam();
-  if (c.blackCorners) GTEST_SKIP() << "not a texture";
   const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/" + c.name);
   ASSERT_GE(b.size(), 54u);
   // Each quarter of a texture has detail of its own: random texture coordinates show any piece.
@@ -116,11 +119,15 @@ TEST_P(PictureFile, TexturesAreNotFlat) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PictureFile, ::testing::ValuesIn(kPictures),
-                         [](const ::testing::TestParamInfo<PictureCase>& param) {
-                           std::string name = param.param.name;
-                           return name.substr(0, name.find_first_of("-."));
-                         });
+std::string caseName(const ::testing::TestParamInfo<PictureCase>& param) {
+  const std::string name = param.param.name;
+  return name.substr(0, name.find_first_of("-."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Show, PictureFile, ::testing::ValuesIn(kShowPictures), caseName);
+INSTANTIATE_TEST_SUITE_P(Room, PictureFile, ::testing::ValuesIn(kRoomTextures), caseName);
+INSTANTIATE_TEST_SUITE_P(Show, ShowPicture, ::testing::ValuesIn(kShowPictures), caseName);
+INSTANTIATE_TEST_SUITE_P(Room, RoomTexture, ::testing::ValuesIn(kRoomTextures), caseName);
 
 TEST(ParticlePicture, CentreIsBrightEnoughToOutliveTheEnergyOffsetAndEdgesFadeToBlack) {
   const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/part1.bmp");

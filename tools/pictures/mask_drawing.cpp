@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "noise.h"
 
@@ -108,14 +109,15 @@ std::vector<std::vector<FloatPoint>> strokeShapes() {
 }
 
 std::array<uint8_t, 768> viewingPalette() {
-  // Only for looking at the file: black ground, strokes on a warm ramp, markers and park white.
+  // Only for looking at the file: black ground, strokes from gold to pink, markers and rest white.
   std::array<uint8_t, 768> palette{};
   for (int32_t i = 1; i < 256; ++i) {
     const bool marker = i % 2 == 0 || i == kParkValue;
     const int32_t t = std::min(255, i * 12);
-    palette[static_cast<size_t>(i) * 3 + 0] = marker ? 255 : 255;
-    palette[static_cast<size_t>(i) * 3 + 1] = marker ? 255 : static_cast<uint8_t>(200 - t * 150 / 255);
-    palette[static_cast<size_t>(i) * 3 + 2] = marker ? 255 : static_cast<uint8_t>(40 + t * 180 / 255);
+    const size_t at = static_cast<size_t>(i) * 3;
+    palette[at + 0] = 255;
+    palette[at + 1] = marker ? 255 : static_cast<uint8_t>(200 - t * 150 / 255);
+    palette[at + 2] = marker ? 255 : static_cast<uint8_t>(40 + t * 180 / 255);
   }
   return palette;
 }
