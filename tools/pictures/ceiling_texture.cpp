@@ -12,7 +12,8 @@ constexpr int32_t kTile = 64;
 constexpr int32_t kFrame = 3;
 constexpr uint32_t kSeed = 0xC311u;
 
-bool isLightTile(int32_t tx, int32_t ty) { return latticeValue(tx, ty, kSeed) < 0.22f; }
+// Three of the sixteen tiles are lights, spread over rows and columns.
+bool isLightTile(int32_t tx, int32_t ty) { return (tx + 2 * ty) % 5 == 0; }
 
 }  // namespace
 
