@@ -1,0 +1,135 @@
+// Small fixtures for the effect tests.
+#include "tests/fx/fx_fixtures.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+SurfacePtr makeSurface(int32_t width, int32_t height) { return SurfacePtr(Surface::createOffscreen(width, height)); }
+
+void fillRandom(Surface* surface, std::mt19937& rng) {
+  for (int32_t y = 0; y < surface->height(); ++y) {
+    uint8_t* row = surface->row(y);
+    for (int32_t b = 0; b < surface->width() * 4; ++b) row[b] = static_cast<uint8_t>(rng());
+  }
+}
+
+void fillPixels(Surface* surface, uint32_t pixel) {
+  for (int32_t y = 0; y < surface->height(); ++y) {
+    for (int32_t x = 0; x < surface->width(); ++x) setPixel(surface, x, y, pixel);
+  }
+}
+
+std::vector<uint8_t> surfaceBytes(const Surface* surface) {
+  std::vector<uint8_t> bytes;
+  for (int32_t y = 0; y < surface->height(); ++y) {
+    const uint8_t* row = surface->row(y);
+    bytes.insert(bytes.end(), row, row + surface->width() * 4);
+  }
+  return bytes;
+}
+
+uint32_t pixelAt(const Surface* surface, int32_t x, int32_t y) {
+  uint32_t v;
+  std::memcpy(&v, surface->row(y) + x * 4, 4);
+  return v;
+}
+
+void setPixel(Surface* surface, int32_t x, int32_t y, uint32_t pixel) { std::memcpy(surface->row(y) + x * 4, &pixel, 4); }
+
+std::string makeTestFolder(const std::string& name) {
+  std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
+                                 ("fx_" + name + "_" + std::to_string(static_cast<long>(getpid())));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+namespace {
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  put16(out, v & 0xFFFFu);
+  put16(out, v >> 16);
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+uint32_t gUniform = 0;
+uint32_t uniformColor(int32_t, int32_t) { return gUniform; }
+
+}  // namespace
+
+bool writeBmp(const std::string& path, int32_t width, int32_t height, uint32_t (*colorAt)(int32_t, int32_t)) {
+  const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
+  std::vector<uint8_t> out;
+  out.push_back('B');
+  out.push_back('M');
+  put32(out, 54 + imageBytes);
+  put32(out, 0);
+  put32(out, 54);
+  put32(out, 40);
+  put32(out, static_cast<uint32_t>(width));
+  put32(out, static_cast<uint32_t>(height));
+  put16(out, 1);
+  put16(out, 24);
+  put32(out, 0);
+  put32(out, imageBytes);
+  put32(out, 2835);
+  put32(out, 2835);
+  put32(out, 0);
+  put32(out, 0);
+  for (int32_t y = height - 1; y >= 0; --y) {  // bottom-up
+    size_t start = out.size();
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t c = colorAt(x, y);
+      out.push_back(static_cast<uint8_t>(c));
+      out.push_back(static_cast<uint8_t>(c >> 8));
+      out.push_back(static_cast<uint8_t>(c >> 16));
+    }
+    while (out.size() - start < rowBytes) out.push_back(0);
+  }
+  return writeFile(path, out);
+}
+
+bool writeUniformBmp(const std::string& path, int32_t width, int32_t height, uint32_t color) {
+  gUniform = color;
+  return writeBmp(path, width, height, uniformColor);
+}
+
+bool writePcx(const std::string& path, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> bytes(128, 0);
+  bytes[0] = 0x0A;  // a PCX header's maker byte; the loader reads none of the header
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return writeFile(path, bytes);
+}
+
+std::vector<uint8_t> encodePcxRuns(const std::vector<uint8_t>& mask) {
+  std::vector<uint8_t> out;
+  size_t i = 0;
+  while (i < mask.size()) {
+    size_t run = 1;
+    while (i + run < mask.size() && run < 63 && mask[i + run] == mask[i]) ++run;
+    if (run == 1 && mask[i] < 0xC0) {
+      out.push_back(mask[i]);
+    } else {
+      out.push_back(static_cast<uint8_t>(0xC0 + run));
+      out.push_back(mask[i]);
+    }
+    i += run;
+  }
+  return out;
+}

@@ -1,0 +1,334 @@
+// The stage: init and its failures, phase selection, the opening frames with their clock,
+// walker steps, bursts and cues, and the closing frames by order.
+#include "fx/fx_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "fx/pixel_ops.h"
+#include "platform/display_system.h"
+#include "platform/random.h"
+#include "platform/song_position.h"
+#include "tests/fx/fx_fixtures.h"
+
+namespace {
+
+constexpr uint32_t kEnter = 0x646464;      // 100 in each colour
+constexpr uint32_t kThe = 0x505050;        // 80
+constexpr uint32_t kGame = 0x3C3C3C;       // 60
+constexpr uint32_t kCrosshair = 0x000032;  // blue 50
+constexpr uint32_t kText = 0x003C01;       // green 60, blue 1
+constexpr uint32_t kGrey = 0x808080;
+
+uint32_t logoColor(int32_t x, int32_t y) {
+  return static_cast<uint32_t>((x * 7 + y * 3) & 0xFF) | static_cast<uint32_t>((x ^ y) & 0xFF) << 8 |
+         static_cast<uint32_t>((y * 2) & 0xFF) << 16;
+}
+
+const char* const kPictureNames[] = {"wubo-kezlogo.bmp", "enter.bmp", "the.bmp", "game.bmp",
+                                     "viseur.bmp",       "txt.bmp",   "part1.bmp"};
+
+// The pictures, small where one colour will do (the loader scales them up).
+std::string fixtureFolder() {
+  static std::string folder;
+  if (!folder.empty()) return folder;
+  folder = makeTestFolder("stage");
+  writeBmp(folder + "/wubo-kezlogo.bmp", 320, 240, logoColor);
+  writeUniformBmp(folder + "/enter.bmp", 8, 8, kEnter);
+  writeUniformBmp(folder + "/the.bmp", 8, 8, kThe);
+  writeUniformBmp(folder + "/game.bmp", 8, 8, kGame);
+  writeUniformBmp(folder + "/viseur.bmp", 64, 64, kCrosshair);
+  writeUniformBmp(folder + "/txt.bmp", 8, 8, kText);
+  writeUniformBmp(folder + "/part1.bmp", 32, 32, 0xFFFFFF);
+  return folder;
+}
+
+class FxStageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    resetFxState();
+    randomSeed(1);
+    ASSERT_EQ(DisplaySystem::create(&ddraw), S_OK);
+    stage = std::make_unique<FxStage>(song, fixtureFolder());
+    ASSERT_EQ(stage->init(ddraw), S_OK);
+  }
+  void TearDown() override {
+    stage.reset();
+    ddraw->release();
+    resetFxState();
+  }
+
+  void frame(int32_t order, int32_t row, float t) {
+    song.set(order, row);
+    stage->update(t);
+  }
+  Surface* result() const { return stage->resultSurface(); }
+  uint8_t* mask() const { return stage->maskTracer()->mask(); }
+
+  FixedSongPosition song;
+  DisplaySystem* ddraw = nullptr;
+  std::unique_ptr<FxStage> stage;
+};
+
+TEST_F(FxStageTest, InitShowsTheLogoOnWorkSurfacesOfTheStagesFormat) {
+  EXPECT_EQ(pixelAt(result(), 10, 20), logoColor(10, 20));
+  EXPECT_EQ(pixelAt(result(), 319, 239), logoColor(319, 239));
+  for (Surface* s : {result(), stage->canvasSurface()}) {
+    ASSERT_NE(s, nullptr);
+    const SurfaceDesc& d = s->desc();
+    EXPECT_EQ(d.flags, 0x1007u);
+    EXPECT_EQ(d.width, 320);
+    EXPECT_EQ(d.height, 240);
+    EXPECT_EQ(d.caps, 0x840u);
+    EXPECT_EQ(d.pixelFormat.size, 32u);
+    EXPECT_EQ(d.pixelFormat.flags, DDPF_RGB);
+    EXPECT_EQ(d.pixelFormat.rgbBitCount, 32u);
+    EXPECT_EQ(d.pixelFormat.redMask, 0x00FF0000u);
+    EXPECT_EQ(d.pixelFormat.greenMask, 0x0000FF00u);
+    EXPECT_EQ(d.pixelFormat.blueMask, 0x000000FFu);
+    EXPECT_EQ(d.pixelFormat.alphaMask, 0xFF000000u);
+  }
+}
+
+TEST(FxStageInit, AMissingPictureFailsBeforeTheWorkSurfaces) {
+  DisplaySystem* ddraw = nullptr;
+  ASSERT_EQ(DisplaySystem::create(&ddraw), S_OK);
+  for (const char* missing : kPictureNames) {
+    std::string folder = makeTestFolder(std::string("missing_") + missing);
+    for (const char* name : kPictureNames) {
+      if (std::string(name) != missing) std::filesystem::copy_file(fixtureFolder() + "/" + name, folder + "/" + name);
+    }
+    FixedSongPosition song;
+    FxStage stage(song, folder);
+    EXPECT_EQ(stage.init(ddraw), E_FAIL) << missing;
+    EXPECT_EQ(stage.resultSurface(), nullptr) << missing;
+    EXPECT_EQ(stage.maskTracer(), nullptr) << missing;
+    EXPECT_EQ(stage.update(1.0f), S_OK) << "a stage that did not init does nothing";
+  }
+  ddraw->release();
+}
+
+TEST(FxStagePhases, SelectionAndStepCounts) {
+  const int32_t orders[] = {-1, 0, 2, 3, 11, 16, 17, 200};
+  const int32_t phases[] = {1, 1, 1, 2, 2, 2, 99, 99};
+  for (size_t i = 0; i < std::size(orders); ++i) EXPECT_EQ(selectPhase(orders[i]), phases[i]) << orders[i];
+  struct Case {
+    float delta;
+    int32_t steps;
+  };
+  const Case cases[] = {{2.5f / 64, 4}, {3.0f / 64, 4}, {0.0f, 1}, {-1.0f, 1}, {0.01f, 2}, {1e30f, 65537}};
+  for (const Case& c : cases) EXPECT_EQ(openingStepCount(c.delta), c.steps) << c.delta;
+}
+
+TEST_F(FxStageTest, WalkerStepsFollowTheOpeningClock) {
+  std::fill(mask(), mask() + kScreenPixels, 0);
+  for (int32_t x = 91; x < 300; ++x) mask()[151 * 320 + x] = 1;  // a stroke to the right
+  frame(0, 0, 1.0f);  // the first frame makes one step whatever the time
+  EXPECT_EQ(tracePosition.x, 91);
+  frame(0, 0, 1.0390625f);  // delta * 64 = 2.5
+  EXPECT_EQ(tracePosition.x, 95);
+  frame(0, 0, 1.0859375f);  // delta * 64 = 3.0
+  EXPECT_EQ(tracePosition.x, 99);
+  frame(1, 0, 1.5f);  // the clock runs in the crosshair frames too
+  frame(0, 0, 1.5390625f);
+  EXPECT_EQ(tracePosition.x, 103);
+  EXPECT_EQ(tracePosition.y, 151);
+}
+
+TEST_F(FxStageTest, BurstDrawsItsRandomValuesInOrder) {
+  // The draws of the first frame: bound, then energy and bound per particle; then the jitter
+  // of every particle, x before y.
+  int32_t bound = randomNext() % 3 + 1;
+  std::vector<int32_t> spawned;
+  while (static_cast<int32_t>(spawned.size()) < bound) {
+    spawned.push_back(randomNext() % 11 + 20);
+    bound = randomNext() % 3 + 1;
+  }
+  std::vector<std::pair<int32_t, int32_t>> jitter;
+  for (size_t i = 0; i < spawned.size(); ++i) {
+    int32_t jx = randomNext() % 64;
+    jitter.emplace_back(jx, randomNext() % 64);
+  }
+  uint32_t after = randomState();
+  randomSeed(1);
+
+  frame(0, 0, 1.0f);  // the fixture has no mask: the walker stays at the start
+  EXPECT_EQ(randomState(), after);
+  ASSERT_EQ(stage->particleList()->count(), static_cast<int32_t>(spawned.size()));
+  const Particle* p = stage->particleList()->first();
+  for (size_t i = 0; i < spawned.size(); ++i, p = p->next) {
+    EXPECT_EQ(p->energy, static_cast<float>(spawned[i]) - 0.5f);
+    EXPECT_EQ(p->state, 3);
+    EXPECT_EQ(p->x, 90.0f + static_cast<float>(jitter[i].first) * 0.0625f - 2.0f);
+    EXPECT_EQ(p->y, 151.0f + static_cast<float>(jitter[i].second) * 0.0625f - 2.0f);
+  }
+  EXPECT_EQ(surfaceBytes(stage->canvasSurface()), surfaceBytes(result())) << "the frame is kept on the canvas";
+  EXPECT_NE(pixelAt(result(), 95, 156), 0u) << "the particles are drawn";
+  EXPECT_EQ(pixelAt(result(), 300, 10), 0u) << "on black";
+}
+
+TEST_F(FxStageTest, BurstsHoldOneToThreeParticles) {
+  std::set<int32_t> sizes;
+  int32_t before = 0;
+  for (int32_t i = 0; i < 19; ++i) {  // fewer frames than the shortest life, 20
+    frame(0, 0, 1.0f + static_cast<float>(i) * 0.02f);
+    int32_t now = stage->particleList()->count();
+    ASSERT_GE(now - before, 1);
+    ASSERT_LE(now - before, 3);
+    sizes.insert(now - before);
+    before = now;
+  }
+  EXPECT_EQ(sizes.size(), 3u);
+}
+
+TEST_F(FxStageTest, CuesDropTheirPictureOnEveryFrameOfTheirRow) {
+  frame(0, 0, 1.0f);
+  ASSERT_GT(stage->particleList()->count(), 0);
+  // Each copy is smeared once: uniform 100 becomes 99; one more pass without the cue, 98.
+  const struct {
+    int32_t order, row;
+    uint32_t canvas;
+  } steps[] = {{1, 32, 0x636363}, {1, 32, 0x636363}, {1, 33, 0x626262}, {2, 0, 0x4F4F4F},
+               {2, 1, 0x4E4E4E},  {2, 32, 0x3B3B3B}, {2, 32, 0x3B3B3B}};
+  float t = 2.0f;
+  for (const auto& s : steps) {
+    frame(s.order, s.row, t += 0.02f);
+    EXPECT_EQ(stage->particleList()->count(), 0) << "the crosshair frames empty the list";
+    EXPECT_EQ(pixelAt(stage->canvasSurface(), 5, 5), s.canvas) << s.order << ":" << s.row;
+    EXPECT_EQ(pixelAt(stage->canvasSurface(), 300, 230), s.canvas) << s.order << ":" << s.row;
+  }
+  // The guide lines cross at the crosshair's centre, where the crosshair is added.
+  int32_t cx = -1, cy = -1;
+  for (int32_t x = 0; x < 320; ++x) {
+    if (pixelAt(result(), x, 0) == kGrey) cx = cx < 0 ? x : 1000;
+  }
+  for (int32_t y = 0; y < 240; ++y) {
+    if (pixelAt(result(), 0, y) == kGrey) cy = cy < 0 ? y : 1000;
+  }
+  ASSERT_GE(cx, 96);
+  ASSERT_LE(cx, 224);
+  ASSERT_GE(cy, 104);
+  ASSERT_LE(cy, 136);
+  EXPECT_EQ(pixelAt(result(), cx, cy), kGrey + 50);
+  EXPECT_EQ(pixelAt(result(), cx - 32, cy - 32), 0x3B3B3Bu + 50);
+  EXPECT_EQ(pixelAt(result(), cx + 31, cy + 31), 0x3B3B3Bu + 50);
+  EXPECT_EQ(pixelAt(result(), cx + 32, cy + 31), 0x3B3B3Bu);
+  EXPECT_EQ(pixelAt(result(), 319, cy), kGrey) << "the line's last pixel is drawn, the end point is off screen";
+}
+
+TEST_F(FxStageTest, ClosingOrders) {
+  frame(11, 0, 50.0f);
+  EXPECT_EQ(surfaceBytes(result()), surfaceBytes(stage->resultSurface()));
+  EXPECT_EQ(pixelAt(result(), 200, 100), logoColor(200, 100));
+
+  // Order 12: the logo through the lens, bent only inside a 100x100 square on the path.
+  frame(12, 0, 50.0f);
+  int32_t left = 320, right = -1, top = 240, bottom = -1;
+  for (int32_t y = 0; y < 240; ++y) {
+    for (int32_t x = 0; x < 320; ++x) {
+      if (pixelAt(result(), x, y) == logoColor(x, y)) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GE(right, 0) << "the lens bends the logo";
+  EXPECT_LE(right - left, 99);
+  EXPECT_LE(bottom - top, 99);
+  EXPECT_GE(left, 46);
+  EXPECT_LE(right, 174 + 99);
+  EXPECT_GE(top, 54);
+  EXPECT_LE(bottom, 86 + 99);
+  for (int32_t i = 0; i < kScreenPixels; ++i) {
+    ASSERT_EQ(displacementX[i], 0);
+    ASSERT_EQ(displacementY[i], 0);
+  }
+
+  // Order 13: the text is added on every frame until its channels saturate.
+  frame(11, 0, 51.0f);
+  const int32_t x = 40, y = 30;
+  const uint32_t logo = logoColor(x, y);
+  for (int32_t n = 1; n <= 6; ++n) {
+    frame(13, 0, 51.0f + static_cast<float>(n));
+    uint32_t p = pixelAt(result(), x, y);
+    EXPECT_EQ(p & 0xFF, std::min<uint32_t>(255, (logo & 0xFF) + n)) << n;
+    EXPECT_EQ((p >> 8) & 0xFF, std::min<uint32_t>(255, ((logo >> 8) & 0xFF) + 60u * n)) << n;
+    EXPECT_EQ(p >> 16, logo >> 16) << n;
+    EXPECT_EQ(pixelAt(result(), 319, y), logoColor(319, y));
+  }
+
+  // Order 14: logo plus the rippled text (uniform, so unchanged by the lens).
+  frame(14, 0, 60.0f);
+  for (int32_t yy = 0; yy < 240; yy += 7) {
+    for (int32_t xx = 0; xx < 320; xx += 3) {
+      uint32_t l = logoColor(xx, yy);
+      uint32_t want = xx == 319 ? l
+                                : (std::min<uint32_t>(255, (l & 0xFF) + 1) |
+                                   std::min<uint32_t>(255, ((l >> 8) & 0xFF) + 60) << 8 | (l & 0xFF0000));
+      ASSERT_EQ(pixelAt(result(), xx, yy), want) << xx << "," << yy;
+    }
+  }
+  EXPECT_EQ(pixelAt(stage->enterSurface(), 150, 100), kText) << "the enter picture is the scratch";
+
+  // Orders 15 and 16 keep the frame; nothing happens above 16.
+  std::vector<uint8_t> frozen = surfaceBytes(result());
+  uint32_t randomBefore = randomState();
+  float wobbleBefore = WobbleBlend::previousTime;
+  OpeningClock clockBefore = openingClock;
+  for (int32_t order : {15, 16, 17, 40}) {
+    frame(order, 5, 70.0f + static_cast<float>(order));
+    ASSERT_EQ(surfaceBytes(result()), frozen) << order;
+  }
+  EXPECT_EQ(randomState(), randomBefore);
+  EXPECT_EQ(WobbleBlend::previousTime, wobbleBefore);
+  EXPECT_EQ(openingClock.started, clockBefore.started);
+  SurfacePtr back = makeSurface(320, 240);
+  EXPECT_EQ(stage->draw(back.get()), S_OK);
+  EXPECT_EQ(surfaceBytes(back.get()), frozen);
+}
+
+TEST_F(FxStageTest, FramesWithALockedOutSurfaceGoOn) {
+  result()->setLockFails(true);
+  frame(0, 0, 1.0f);
+  frame(1, 32, 1.1f);
+  frame(12, 0, 2.0f);
+  frame(13, 0, 2.1f);
+  frame(14, 0, 2.2f);
+  result()->setLockFails(false);
+  for (int32_t i = 0; i < kScreenPixels; ++i) ASSERT_EQ(displacementX[i] | displacementY[i], 0);
+  EXPECT_FALSE(result()->isLocked());
+  EXPECT_FALSE(stage->enterSurface()->isLocked());
+}
+
+TEST(FxStageData, RunsEachPhaseFromTheDataFolder) {
+  const std::string folder = ZOT_DATA_DIR;
+  for (const char* name : kPictureNames) {
+    if (!std::filesystem::exists(folder + "/" + name)) GTEST_SKIP() << name << " is not in data/";
+  }
+  resetFxState();
+  randomSeed(1);
+  DisplaySystem* ddraw = nullptr;
+  ASSERT_EQ(DisplaySystem::create(&ddraw), S_OK);
+  {
+    FixedSongPosition song;
+    FxStage stage(song, folder);
+    ASSERT_EQ(stage.init(ddraw), S_OK);
+    TracePosition start = tracePosition;
+    float t = 0.5f;
+    for (int32_t i = 0; i < 60; ++i, t += 0.02f) {
+      song.set(0, i);
+      stage.update(t);
+    }
+    EXPECT_TRUE(tracePosition.x != start.x || tracePosition.y != start.y) << "the walker follows the mask";
+    for (int32_t order : {1, 2, 11, 12, 13, 14, 15}) {
+      song.set(order, 32);
+      stage.update(t += 0.02f);
+    }
+  }
+  ddraw->release();
+  resetFxState();
+}
+
+}  // namespace
