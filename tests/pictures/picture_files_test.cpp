@@ -74,7 +74,21 @@ TEST_P(PictureFile, DecodesThroughSdlToTheSameSize) {
   EXPECT_EQ(surface->w, c.width);
   EXPECT_EQ(surface->h, c.height);
   EXPECT_EQ(surface->format->BitsPerPixel, 24);
+  // SDL sees the same pixels, the same way up, as the file's own rows say.
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_XRGB8888, 0);
   SDL_FreeSurface(surface);
+  ASSERT_NE(converted, nullptr) << SDL_GetError();
+  const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/" + c.name);
+  int32_t mismatches = 0;
+  SDL_LockSurface(converted);
+  for (int32_t y = 0; y < c.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(converted->pixels) +
+                                                        static_cast<ptrdiff_t>(y) * converted->pitch);
+    for (int32_t x = 0; x < c.width; ++x) mismatches += (row[x] & 0xFFFFFFu) != bmpPixel(b, c.width, c.height, x, y);
+  }
+  SDL_UnlockSurface(converted);
+  SDL_FreeSurface(converted);
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST_P(ShowPicture, CornersArePureBlack) {
