@@ -1,0 +1,99 @@
+// Lock-free record of the song's position per rendered slice, and the device clock mapping.
+#include "platform/audio_timeline.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int64_t kMicrosecondsPerSecond = 1000000;
+constexpr int64_t kMaxFrame = 0xFFFFFFFFll;
+constexpr int32_t kMaxField = 0xFFFF;
+
+uint64_t pack(int64_t frame, SongPlace place) {
+  auto order = static_cast<uint64_t>(std::clamp(place.order, 0, kMaxField));
+  auto row = static_cast<uint64_t>(std::clamp(place.row, 0, kMaxField));
+  return static_cast<uint64_t>(frame) << 32 | order << 16 | row;
+}
+
+int64_t frameOf(uint64_t entry) { return static_cast<int64_t>(entry >> 32); }
+
+SongPlace placeOf(uint64_t entry) {
+  return {static_cast<int32_t>((entry >> 16) & kMaxField), static_cast<int32_t>(entry & kMaxField)};
+}
+
+}  // namespace
+
+void AudioTimeline::reset(int32_t mixRate, int32_t latencyFrames) {
+  rate = mixRate;
+  latency = latencyFrames;
+  published.store(0, std::memory_order_relaxed);
+  handed = 0;
+  lastEstimate = -1;
+  writeHandover({});
+  sequence.store(0, std::memory_order_release);
+}
+
+void AudioTimeline::publish(int64_t frame, SongPlace place) {
+  // Past 2^32 frames (27 hours at 44 100 Hz) the packing would wrap: keep the last change.
+  if (frame < 0 || frame > kMaxFrame) return;
+  int64_t index = published.load(std::memory_order_relaxed);
+  ring[static_cast<size_t>(index % kRingSize)].store(pack(frame, place), std::memory_order_relaxed);
+  published.store(index + 1, std::memory_order_release);
+}
+
+void AudioTimeline::handOver(int64_t startUs, int32_t frames) {
+  writeHandover({startUs, handed, handed + frames});
+  handed += frames;
+}
+
+void AudioTimeline::writeHandover(const Handover& h) {
+  uint32_t s = sequence.load(std::memory_order_relaxed);
+  sequence.store(s + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  callbackUs.store(h.callbackUs, std::memory_order_relaxed);
+  framesBefore.store(h.framesBefore, std::memory_order_relaxed);
+  framesAfter.store(h.framesAfter, std::memory_order_relaxed);
+  sequence.store(s + 2, std::memory_order_release);
+}
+
+AudioTimeline::Handover AudioTimeline::readHandover() const {
+  for (;;) {
+    uint32_t before = sequence.load(std::memory_order_acquire);
+    Handover h;
+    h.callbackUs = callbackUs.load(std::memory_order_relaxed);
+    h.framesBefore = framesBefore.load(std::memory_order_relaxed);
+    h.framesAfter = framesAfter.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    uint32_t after = sequence.load(std::memory_order_relaxed);
+    // Only the three stores above can come between: retry at once, the writer never waits.
+    if (before == after && (before & 1) == 0) return h;
+  }
+}
+
+int64_t AudioTimeline::frameLeavingDevice(int64_t nowUs) {
+  Handover h = readHandover();
+  if (h.framesAfter == 0) return lastEstimate;
+  int64_t sinceCallback = std::max<int64_t>(0, nowUs - h.callbackUs);
+  int64_t estimate = h.framesBefore - latency + sinceCallback * rate / kMicrosecondsPerSecond;
+  // The device cannot play what it was not given: a stalled audio thread holds the position.
+  estimate = std::min(estimate, h.framesAfter - 1);
+  lastEstimate = std::max({estimate, lastEstimate, int64_t{0}});
+  return lastEstimate;
+}
+
+SongPlace AudioTimeline::placeAt(int64_t frame) const {
+  if (frame < 0) return {};
+  int64_t count = published.load(std::memory_order_acquire);
+  int64_t oldest = std::max<int64_t>(0, count - kRingSize);
+  SongPlace found;
+  int64_t newerFrame = kMaxFrame + 1;
+  for (int64_t i = count - 1; i >= oldest; --i) {
+    uint64_t entry = ring[static_cast<size_t>(i % kRingSize)].load(std::memory_order_relaxed);
+    // Frames fall as the walk goes back; a newer one means the writer has lapped this entry.
+    if (frameOf(entry) >= newerFrame) break;
+    newerFrame = frameOf(entry);
+    found = placeOf(entry);
+    if (newerFrame <= frame) break;
+  }
+  return found;
+}

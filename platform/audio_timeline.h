@@ -1,0 +1,65 @@
+// Which order and row the sound leaving the audio device belongs to, shared without locks
+// between the audio thread (writer) and the main thread (reader).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+struct SongPlace {
+  int32_t order = 0;
+  int32_t row = 0;
+};
+
+// The audio thread renders in slices and records where the position changes, then states how
+// many frames it handed to the device and when. The main thread estimates the frame leaving
+// the device now (frames handed over before the last callback, minus what the device still held
+// then, plus the time since) and looks it up. Neither side ever waits for the other.
+class AudioTimeline {
+ public:
+  // Position changes kept: a row lasts at least 432 frames, so this spans seconds, far more
+  // than any device buffers.
+  static constexpr int32_t kRingSize = 1024;
+
+  // Starts over at frame 0 and (0, 0). Not while the audio thread runs.
+  void reset(int32_t mixRate, int32_t latencyFrames);
+
+  // Audio thread: the frames from `frame` on belong to `place` (until the next change).
+  void publish(int64_t frame, SongPlace place);
+  // Audio thread: a callback that began at `callbackUs` handed `frames` more to the device.
+  void handOver(int64_t startUs, int32_t frames);
+  // Audio thread: total frames handed over so far.
+  int64_t framesHandedOver() const { return handed; }
+
+  // Main thread: the frame leaving the device at `nowUs`, never less than an earlier answer and
+  // never past what was handed over; -1 before the first callback.
+  int64_t frameLeavingDevice(int64_t nowUs);
+  // Main thread: the position `frame` belongs to; (0, 0) before the first change.
+  SongPlace placeAt(int64_t frame) const;
+
+ private:
+  struct Handover {
+    int64_t callbackUs = 0;
+    int64_t framesBefore = 0;
+    int64_t framesAfter = 0;
+  };
+  void writeHandover(const Handover& h);
+  Handover readHandover() const;
+
+  int32_t rate = 44100;
+  int32_t latency = 0;
+
+  // Each entry packs frame (high 32 bits), order and row (16 bits each) in one atomic word, so a
+  // read never sees half an entry; an entry overwritten during a walk shows a newer frame.
+  std::array<std::atomic<uint64_t>, kRingSize> ring{};
+  std::atomic<int64_t> published{0};
+
+  // Seqlock over the last handover: odd while the audio thread writes it.
+  std::atomic<uint32_t> sequence{0};
+  std::atomic<int64_t> callbackUs{0};
+  std::atomic<int64_t> framesBefore{0};
+  std::atomic<int64_t> framesAfter{0};
+
+  int64_t handed = 0;           // audio thread only
+  int64_t lastEstimate = -1;    // main thread only
+};

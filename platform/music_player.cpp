@@ -1,0 +1,187 @@
+// Plays the song through SDL audio with libopenmpt, or silently against the clock.
+#include "platform/music_player.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kChannels = 2;
+constexpr int32_t kScratchFrames = 4096;
+constexpr int64_t kMicrosecondsPerSecond = 1000000;
+
+// SDL's dummy and disk drivers consume sound only roughly in real time: no clock to follow.
+bool keepsRealTime(const char* driver) {
+  return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
+}
+
+}  // namespace
+
+MusicPlayer::MusicPlayer(const MusicOptions& musicOptions)
+    : options(musicOptions), clock(musicOptions.clock ? musicOptions.clock : &steadyAudioClock()) {}
+
+MusicPlayer::~MusicPlayer() { close(); }
+
+Status MusicPlayer::init(int32_t mixRate) {
+  if (initialised) return E_FAIL;
+  if (mixRate < AudioModule::kMinRate || mixRate > AudioModule::kMaxRate) return E_INVALIDARG;
+  rate = mixRate;
+  int32_t deviceFrames = std::max(AudioModule::kSliceFrames, options.deviceFrames);
+  latency = options.latencyFrames >= 0 ? options.latencyFrames : deviceFrames;
+  scratch.assign(static_cast<size_t>(kScratchFrames) * kChannels, 0);
+  silentPath = options.output == MusicOutput::Silent;
+  if (options.output == MusicOutput::Automatic) silentPath = !openDevice();
+  initialised = true;
+  return S_OK;
+}
+
+bool MusicPlayer::openDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "music: no audio (%s), the song plays silently\n", SDL_GetError());
+    return false;
+  }
+  audioSubsystem = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!keepsRealTime(driver)) {
+    std::fprintf(stderr, "music: audio driver %s keeps no time, the song plays silently\n",
+                 driver ? driver : "(none)");
+    closeDevice();
+    return false;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = rate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = kChannels;
+  wanted.samples = static_cast<Uint16>(std::clamp(options.deviceFrames, 64, 16384));
+  wanted.callback = audioCallback;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  // The buffer size may follow the device's, so one callback is one device period.
+  device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device == 0) {
+    std::fprintf(stderr, "music: no audio device (%s), the song plays silently\n", SDL_GetError());
+    closeDevice();
+    return false;
+  }
+  if (options.latencyFrames < 0) latency = obtained.samples;
+  return true;
+}
+
+void MusicPlayer::closeDevice() {
+  if (device != 0) SDL_CloseAudioDevice(device);
+  device = 0;
+  if (audioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioSubsystem = false;
+}
+
+Status MusicPlayer::load(const char* fileName) {
+  if (!initialised) return E_FAIL;
+  free();
+  return module.load(fileName, rate);
+}
+
+Status MusicPlayer::play() {
+  if (!initialised || !module.loaded()) return E_FAIL;
+  if (playing.load()) return S_OK;
+  if (device != 0) SDL_LockAudioDevice(device);
+  timeline.reset(rate, latency);
+  anyPublished = false;
+  endFrame.store(-1);
+  startUs = clock->microseconds();
+  silentFrames = 0;
+  playing.store(true);
+  if (device != 0) {
+    SDL_UnlockAudioDevice(device);
+    SDL_PauseAudioDevice(device, 0);
+  }
+  return S_OK;
+}
+
+void MusicPlayer::free() {
+  if (device != 0) {
+    SDL_PauseAudioDevice(device, 1);
+    SDL_LockAudioDevice(device);
+  }
+  playing.store(false);
+  module.unload();
+  if (device != 0) SDL_UnlockAudioDevice(device);
+}
+
+void MusicPlayer::close() {
+  free();
+  closeDevice();
+  initialised = false;
+}
+
+void MusicPlayer::audioCallback(void* user, uint8_t* stream, int length) {
+  auto* player = static_cast<MusicPlayer*>(user);
+  int32_t frameBytes = kChannels * static_cast<int32_t>(sizeof(int16_t));
+  int32_t frames = length / frameBytes;
+  // Rendered into our own buffer and copied: the device's bytes are not ours to alias.
+  for (int32_t done = 0; done < frames; done += kScratchFrames) {
+    int32_t part = std::min(kScratchFrames, frames - done);
+    player->fillDevice(player->scratch.data(), part);
+    std::memcpy(stream + static_cast<size_t>(done) * frameBytes, player->scratch.data(),
+                static_cast<size_t>(part) * frameBytes);
+  }
+}
+
+void MusicPlayer::fillDevice(int16_t* stereoOut, int32_t frames) {
+  int64_t callbackUs = clock->microseconds();
+  int64_t first = timeline.framesHandedOver();
+  int32_t done = 0;
+  while (playing.load(std::memory_order_relaxed) && !module.ended() && done < frames) {
+    int32_t wanted = std::min(AudioModule::kSliceFrames, frames - done);
+    int32_t got = module.renderStereo(stereoOut + static_cast<size_t>(done) * kChannels, wanted);
+    if (module.ended()) {
+      endFrame.store(first + done + got, std::memory_order_release);
+      done += got;
+      break;
+    }
+    // The slice's position is that of its last frame; filed from its first, so a change is
+    // reported at most one slice early, never late.
+    SongPlace now{module.order(), module.row()};
+    if (!anyPublished || now.order != lastPublished.order || now.row != lastPublished.row) {
+      timeline.publish(first + done, now);
+      lastPublished = now;
+      anyPublished = true;
+    }
+    done += got;
+  }
+  std::fill(stereoOut + static_cast<size_t>(done) * kChannels,
+            stereoOut + static_cast<size_t>(frames) * kChannels, int16_t{0});
+  timeline.handOver(callbackUs, frames);
+}
+
+void MusicPlayer::catchUpSilently() {
+  int64_t elapsedUs = std::max<int64_t>(0, clock->microseconds() - startUs);
+  // Up to and with the frame being heard now, as the device path reports it.
+  int64_t target = elapsedUs * rate / kMicrosecondsPerSecond + 1;
+  // Only the position matters here: mono is enough, and the sound is thrown away.
+  while (silentFrames < target && !module.ended()) {
+    auto part = static_cast<int32_t>(std::min<int64_t>(kScratchFrames, target - silentFrames));
+    silentFrames += module.renderMono(scratch.data(), part);
+  }
+}
+
+SongPlace MusicPlayer::position() {
+  if (!playing.load()) return {};
+  if (silentPath) {
+    catchUpSilently();
+    return {module.order(), module.row()};
+  }
+  return timeline.placeAt(timeline.frameLeavingDevice(clock->microseconds()));
+}
+
+bool MusicPlayer::finished() {
+  if (!playing.load()) return false;
+  if (silentPath) {
+    catchUpSilently();
+    return module.ended();
+  }
+  int64_t end = endFrame.load(std::memory_order_acquire);
+  return end >= 0 && timeline.frameLeavingDevice(clock->microseconds()) >= end;
+}

@@ -1,0 +1,103 @@
+// Frame-exact offline rendering: position after exactly N frames, the song's end, bad files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "platform/offline_song.h"
+#include "tests/music/xm_fixture.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int32_t kVideoFrame = 735;  // one 60 Hz frame of sound
+
+// Renders `total` frames in pieces of at most `chunk`.
+void renderFrames(OfflineSong& song, int64_t total, int32_t chunk) {
+  std::vector<int16_t> buffer(static_cast<size_t>(chunk) * 2);
+  for (int64_t done = 0; done < total; done += chunk) {
+    auto part = static_cast<int32_t>(std::min<int64_t>(chunk, total - done));
+    ASSERT_EQ(song.render(buffer.data(), part), S_OK);
+  }
+}
+
+class OfflineSongTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture.restartPosition = 1;  // a looping song would come back to order 1
+    path = writeTempFile("offline.xm", buildXm(fixture));
+    ASSERT_EQ(song.load(path.c_str(), kRate), S_OK) << song.loadError();
+  }
+  void TearDown() override { std::filesystem::remove(path); }
+
+  XmFixture fixture;
+  std::string path;
+  OfflineSong song;
+};
+
+TEST_F(OfflineSongTest, PositionIsTheRowOfTheLastFrameRendered) {
+  const int64_t row = fixture.rowFrames(kRate);
+  struct Case {
+    int64_t frames;
+    int32_t order;
+    int32_t row;
+  };
+  const Case cases[] = {
+      {0, 0, 0},           {1, 0, 0},           {row, 0, 0},          {row + 1, 0, 1},
+      {16 * row, 0, 15},   {16 * row + 1, 1, 0}, {24 * row, 1, 7},    {24 * row + 1, 2, 0},
+      {40 * row - 1, 2, 15},
+  };
+  for (const Case& c : cases) {
+    OfflineSong fresh;
+    ASSERT_EQ(fresh.load(path.c_str(), kRate), S_OK);
+    renderFrames(fresh, c.frames, kVideoFrame);
+    EXPECT_EQ(fresh.order(), c.order) << "after " << c.frames << " frames";
+    EXPECT_EQ(fresh.row(), c.row) << "after " << c.frames << " frames";
+    EXPECT_FALSE(fresh.ended());
+    EXPECT_EQ(fresh.songFrames(), c.frames);
+  }
+}
+
+TEST_F(OfflineSongTest, RendersTheSongAsSound) {
+  std::vector<int16_t> buffer(kVideoFrame * 2);
+  ASSERT_EQ(song.render(buffer.data(), kVideoFrame), S_OK);
+  EXPECT_TRUE(std::any_of(buffer.begin(), buffer.end(), [](int16_t v) { return v != 0; }));
+}
+
+TEST_F(OfflineSongTest, EndKeepsTheLastRowWhateverTheChunkSize) {
+  const int64_t songLength = rowStarts(fixture, kRate).back().frame;
+  for (int32_t chunk : {1, 64, 735, 4096, 1 << 20}) {
+    OfflineSong fresh;
+    ASSERT_EQ(fresh.load(path.c_str(), kRate), S_OK);
+    renderFrames(fresh, songLength + 2 * kRate, chunk);
+    EXPECT_TRUE(fresh.ended()) << "chunk " << chunk;
+    EXPECT_EQ(fresh.songFrames(), songLength) << "chunk " << chunk;
+    EXPECT_EQ(fresh.order(), 2) << "chunk " << chunk;
+    EXPECT_EQ(fresh.row(), 15) << "chunk " << chunk;
+  }
+}
+
+TEST_F(OfflineSongTest, AfterTheEndOnlySilence) {
+  renderFrames(song, rowStarts(fixture, kRate).back().frame, 4096);
+  std::vector<int16_t> buffer(kVideoFrame * 2, 7);
+  ASSERT_EQ(song.render(buffer.data(), kVideoFrame), S_OK);
+  EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](int16_t v) { return v == 0; }));
+  EXPECT_EQ(song.order(), 2);
+  EXPECT_EQ(song.row(), 15);
+}
+
+TEST(OfflineSongErrors, BadArgumentsAndUnloadedSong) {
+  OfflineSong song;
+  int16_t buffer[2] = {};
+  EXPECT_EQ(song.render(buffer, 1), E_FAIL);
+  EXPECT_EQ(song.load(nullptr), E_INVALIDARG);
+  std::string path = writeTempFile("rate.xm", buildXm(XmFixture{}));
+  EXPECT_EQ(song.load(path.c_str(), 1000), E_INVALIDARG);
+  ASSERT_EQ(song.load(path.c_str()), S_OK);
+  EXPECT_EQ(song.render(nullptr, 1), E_INVALIDARG);
+  EXPECT_EQ(song.render(buffer, -1), E_INVALIDARG);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
