@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_system.h"
 #include "platform/software_device.h"
 #include "platform/surface.h"
 #include "scene/scene_store.h"
@@ -179,7 +180,16 @@ class TextureSlots : public ::testing::Test {
 };
 
 TEST_F(TextureSlots, EachSlotLoadsItsOwnTextureAndAMissingPictureLeavesItsSlotEmpty) {
-  Surface* target = Surface::createOffscreen(32, 32);
+  // Textures are made by the display object that owns the device's render target.
+  DisplaySystem* ddraw = nullptr;
+  ASSERT_EQ(DisplaySystem::create(&ddraw), S_OK);
+  SurfaceDesc desc{};
+  desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.width = 32;
+  desc.height = 32;
+  desc.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
+  Surface* target = nullptr;
+  ASSERT_EQ(ddraw->createSurface(desc, &target), S_OK);
   Device3D* device = nullptr;
   ASSERT_EQ(createSoftwareDevice(DeviceType::Software, target, &device), S_OK);
   {
@@ -204,6 +214,7 @@ TEST_F(TextureSlots, EachSlotLoadsItsOwnTextureAndAMissingPictureLeavesItsSlotEm
   }
   device->release();
   target->release();
+  ddraw->release();
 }
 
 }  // namespace
