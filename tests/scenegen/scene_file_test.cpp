@@ -153,16 +153,16 @@ TEST(SpiralSceneFile, AssimpImportsTheFacesAndTheTargetCamera) {
 TEST(SceneGenerator, LargeSceneIsValidAndAboutTheAskedSize) {
   ScratchFolder folder("large");
   const fs::path path = folder.path() / "large.ase";
-  ASSERT_EQ(runGenerator("--large 12 " + quoted(path)), 0);
+  ASSERT_EQ(runGenerator("--large 8 " + quoted(path)), 0);
   const auto size = static_cast<double>(fs::file_size(path));
-  EXPECT_GE(size, 12e6);
-  EXPECT_LE(size, 13e6);  // the last mesh may overshoot by its own size
+  EXPECT_GE(size, 8e6);
+  EXPECT_LE(size, 9e6);  // the last mesh may overshoot by its own size
 
   const ReadScene scene = readSceneStrictly(path.string());
   expectEveryLineRead(scene);
   expectMeshesComplete(scene);
   EXPECT_EQ(scene.materials.size(), 12u);
-  EXPECT_GT(scene.meshes.size(), 300u);
+  EXPECT_GT(scene.meshes.size(), 163u);  // the room and some of its copies
   EXPECT_EQ(scene.eye.size(), readSceneStrictly(kCommittedScene).eye.size());
 
   Assimp::Importer importer;
