@@ -1,7 +1,6 @@
 // Writes every picture the show loads, and the tracer mask, into one folder.
 #include "pictures.h"
 
-#include <functional>
 
 #include "bmp_writer.h"
 #include "mask_drawing.h"
