@@ -1,4 +1,4 @@
-// Float pictures and coverage masks: blending, blurring, dilation and scaling.
+// Float pictures and coverage masks: blending, blurring, growing and scaling.
 #include "image.h"
 
 #include <algorithm>
@@ -57,36 +57,6 @@ void blurMask(Mask* mask, int32_t radius, int32_t passes) {
     for (int32_t y = 0; y < mask->height; ++y) blurLine(&mask->at(0, y), mask->width, 1, radius, &scratch);
     for (int32_t x = 0; x < mask->width; ++x) blurLine(&mask->at(x, 0), mask->height, mask->width, radius, &scratch);
   }
-}
-
-Mask dilateMask(const Mask& mask, int32_t radius) {
-  // Horizontal spans of the disc, then the maximum over those spans per row.
-  Mask out(mask.width, mask.height);
-  std::vector<int32_t> halfSpan(static_cast<size_t>(2 * radius + 1));
-  for (int32_t dy = -radius; dy <= radius; ++dy) {
-    halfSpan[static_cast<size_t>(dy + radius)] =
-        static_cast<int32_t>(std::sqrt(static_cast<float>(radius * radius - dy * dy)));
-  }
-  for (int32_t y = 0; y < mask.height; ++y) {
-    for (int32_t x = 0; x < mask.width; ++x) {
-      float best = 0.0f;
-      for (int32_t dy = -radius; dy <= radius && best < 1.0f; ++dy) {
-        const int32_t sy = y + dy;
-        if (sy < 0 || sy >= mask.height) continue;
-        const int32_t span = halfSpan[static_cast<size_t>(dy + radius)];
-        const int32_t from = std::max(0, x - span);
-        const int32_t to = std::min(mask.width - 1, x + span);
-        const float* row = &mask.values[static_cast<size_t>(sy) * mask.width];
-        for (int32_t sx = from; sx <= to; ++sx) best = std::max(best, row[sx]);
-      }
-      out.at(x, y) = best;
-    }
-  }
-  return out;
-}
-
-void amplifyMask(Mask* mask, float gain) {
-  for (float& v : mask->values) v = std::min(1.0f, v * gain);
 }
 
 void paintOver(Image* image, const Mask& mask, Rgb colour) {

@@ -46,10 +46,6 @@ struct Mask {
 
 // Box blur of the given radius, repeated `passes` times (three passes look Gaussian).
 void blurMask(Mask* mask, int32_t radius, int32_t passes);
-// Round dilation: each value becomes the largest within `radius`.
-Mask dilateMask(const Mask& mask, int32_t radius);
-// Clamps every value to at most 1 after multiplying by gain.
-void amplifyMask(Mask* mask, float gain);
 
 // Paints colour over the image with the mask as opacity: p = p + (colour - p) * mask.
 void paintOver(Image* image, const Mask& mask, Rgb colour);
