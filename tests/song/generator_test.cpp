@@ -1,0 +1,41 @@
+// The committed song is exactly what the generator writes.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<char> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(SongGenerator, WritesTheCommittedBytes) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zotgen-song-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+
+    const std::string command = std::string("\"") + ZOTGEN_SONG + "\" \"" + folder.string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const std::vector<char> generated = readFile(folder / "zotintro.xm");
+    const std::vector<char> committed = readFile(std::filesystem::path(ZOT_DATA_DIR) / "zotintro.xm");
+    std::filesystem::remove_all(folder);
+    ASSERT_FALSE(committed.empty());
+    EXPECT_EQ(generated.size(), committed.size());
+    EXPECT_TRUE(generated == committed) << "data/zotintro.xm is stale: run tools/make-data.sh";
+}
+
+TEST(SongGenerator, RefusesAMissingFolder) {
+    const std::string command = std::string("\"") + ZOTGEN_SONG + "\" /nonexistent/zot/folder 2> /dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0);
+}
+
+}  // namespace
