@@ -10,11 +10,13 @@ const char* const kCaptureUsage =
     "Renders the show offline, frame by frame in step with the song, into a video.\n"
     "\n"
     "  --out PATH     output: PATH.mp4 (H.264 + AAC), PATH.webm (VP9 + Opus),\n"
+    "                 PATH.png (a contact sheet: a grid of frames every --every seconds),\n"
     "                 or a folder of PNG frames plus audio.wav (default zotintro.mp4)\n"
     "  --fps N        frames a second, 1 to 240 (default 60)\n"
     "  --scale N      integer scale, nearest pixels, 1 to 16 (default 1: 320 x 240)\n"
     "  --from MARK    start of the output: seconds (12.5) or ORDER:ROW (5:32)\n"
     "  --to MARK      end of the output (default: the show's own end at order 17)\n"
+    "  --every S      seconds between contact sheet frames (default 5)\n"
     "  --data DIR     folder holding the show's files (default data)\n"
     "  --help         this text\n";
 
@@ -72,6 +74,10 @@ bool parseCaptureOptions(int argc, const char* const* argv, CaptureOptions* out,
     } else if (arg == "--out") {
       ok = !value.empty();
       options.out = value;
+    } else if (arg == "--every") {
+      ShowMark mark;
+      ok = parseShowMark(value, &mark) && mark.kind == ShowMark::Seconds && mark.seconds > 0.0;
+      options.sheetEvery = mark.seconds;
     } else if (arg == "--data") {
       ok = !value.empty();
       options.dataDir = value;

@@ -19,6 +19,7 @@ struct CaptureOptions {
   std::string dataDir = "data";
   ShowMark from;
   ShowMark to;
+  double sheetEvery = 5.0;  // seconds between the frames of a contact sheet
   bool help = false;
 };
 

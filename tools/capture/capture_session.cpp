@@ -1,0 +1,131 @@
+// One offline capture of the show.
+#include "tools/capture/capture_session.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/application.h"
+#include "app/intro.h"
+#include "ase/scene_loader.h"
+#include "display/display_device.h"
+#include "platform/offscreen_window.h"
+#include "platform/random.h"
+#include "tools/capture/frame_sink.h"
+
+namespace {
+
+constexpr char kSongFile[] = "zotintro.xm";
+
+double wallSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Progress through the show by song position, 0 to 1 at order 17.
+double showFraction(int32_t order, int32_t row) {
+  return (order * 64.0 + row) / (kEndOrder * 64.0);
+}
+
+}  // namespace
+
+CaptureSession::CaptureSession(const CaptureOptions& captureOptions, FrameSink* frameSink)
+    : options(captureOptions), sink(frameSink), clock(captureOptions.fps), progress(stderr) {}
+
+CaptureResult CaptureSession::run() {
+  result = CaptureResult{};
+  if (failed(song.load(kSongFile, kSampleRate))) {
+    result.exitCode = 1;
+    result.error = std::string("cannot load the song \"") + kSongFile + "\": " + song.loadError();
+    return result;
+  }
+  const int32_t width = kFrameWidth * options.scale;
+  const int32_t height = kFrameHeight * options.scale;
+  if (sink && !sink->begin(width, height, options.fps, kSampleRate, &result.error)) {
+    result.exitCode = 1;
+    return result;
+  }
+
+  OffscreenWindow offscreen(Rect{0, 0, kFrameWidth, kFrameHeight}, DisplayMode{kFrameWidth, kFrameHeight, 32, 60},
+                            this);
+  window = &offscreen;
+  bool malformed = false;
+  ShowFactory makeShow = [&](Window* owner, int32_t windowed) -> ShowFrame* {
+    auto* intro = new Intro(owner, windowed, clock, song);
+    malformed = intro->sceneMalformed();
+    return intro;
+  };
+  wallStart = wallSeconds();
+  clock.setFrame(0);
+  Application application(&offscreen, 1, makeShow);
+  if (malformed) {
+    result.exitCode = kLoadMalformed;
+    result.error = "the scene file is malformed";
+    return result;
+  }
+  frameGates().ready = 1;
+  writing = options.from.kind == ShowMark::None;
+  result.exitCode = application.run();
+  frameGates().ready = 0;
+  progress.finish();
+
+  if (sink && !sink->finish(&result.error) && result.exitCode == 0) result.exitCode = 1;
+  if (sinkFailed && result.exitCode == 0) result.exitCode = 1;
+  return result;
+}
+
+Status CaptureSession::present(Surface& source, const Rect*) {
+  int64_t frame = result.framesShown++;
+  int32_t order = song.order();
+  int32_t row = song.row();
+  result.lastOrder = order;
+  result.lastRow = row;
+  double seconds = static_cast<double>(frame) / options.fps;
+  if (!writing && markReached(options.from, seconds, order, row)) writing = true;
+  if (writing && markReached(options.to, seconds, order, row)) {
+    writing = false;
+    window->postQuit(0);
+  }
+  if (frameHook) frameHook(hookContext, frame, order, row, source);
+  if (writing) {
+    if (!writeFrame(source)) {
+      sinkFailed = true;
+      result.error = "cannot write frame " + std::to_string(frame);
+      window->postQuit(1);
+    }
+    ++result.framesWritten;
+  }
+  advanceSong();
+  progress.update(frame + 1, showFraction(order, row), order, row, seconds, wallSeconds() - wallStart);
+  return S_OK;
+}
+
+bool CaptureSession::writeFrame(const Surface& source) {
+  if (!sink) return true;
+  const int32_t scale = options.scale;
+  if (scale == 1) return sink->writeFrame(source.row(0), source.pitch());
+  const int32_t width = source.width() * scale;
+  scaled.resize(static_cast<size_t>(width) * source.height() * scale * 4);
+  for (int32_t y = 0; y < source.height(); ++y) {
+    const uint32_t* src = reinterpret_cast<const uint32_t*>(source.row(y));
+    uint32_t* dst = reinterpret_cast<uint32_t*>(scaled.data()) + static_cast<size_t>(y) * scale * width;
+    for (int32_t x = 0; x < source.width(); ++x) {
+      for (int32_t k = 0; k < scale; ++k) dst[x * scale + k] = src[x];
+    }
+    for (int32_t k = 1; k < scale; ++k) std::memcpy(dst + k * width, dst, static_cast<size_t>(width) * 4);
+  }
+  return sink->writeFrame(scaled.data(), width * 4);
+}
+
+// Renders the sound of the frame just shown, so the song stands where the next frame's time is.
+void CaptureSession::advanceSong() {
+  int64_t next = result.framesShown;
+  clock.setFrame(next);
+  int64_t target = next * kSampleRate / options.fps;
+  int64_t count = target - result.songFrames;
+  if (count <= 0) return;
+  audio.resize(static_cast<size_t>(count) * 2);
+  song.render(audio.data(), static_cast<int32_t>(count));
+  result.songFrames = target;
+  if (writing && sink && !sink->writeAudio(audio.data(), static_cast<int32_t>(count))) sinkFailed = true;
+}
