@@ -30,7 +30,6 @@ void AudioTimeline::reset(int32_t mixRate, int32_t latencyFrames) {
   handed = 0;
   lastEstimate = -1;
   writeHandover({});
-  sequence.store(0, std::memory_order_release);
 }
 
 void AudioTimeline::publish(int64_t frame, SongPlace place) {
@@ -46,25 +45,24 @@ void AudioTimeline::handOver(int64_t startUs, int32_t frames) {
   handed += frames;
 }
 
+// Sequentially consistent throughout: a reader that sees any field of a write in progress also
+// sees the odd count after it, and a few such operations per callback cost nothing.
 void AudioTimeline::writeHandover(const Handover& h) {
-  uint32_t s = sequence.load(std::memory_order_relaxed);
-  sequence.store(s + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  callbackUs.store(h.callbackUs, std::memory_order_relaxed);
-  framesBefore.store(h.framesBefore, std::memory_order_relaxed);
-  framesAfter.store(h.framesAfter, std::memory_order_relaxed);
-  sequence.store(s + 2, std::memory_order_release);
+  sequence.fetch_add(1);
+  callbackUs.store(h.callbackUs);
+  framesBefore.store(h.framesBefore);
+  framesAfter.store(h.framesAfter);
+  sequence.fetch_add(1);
 }
 
 AudioTimeline::Handover AudioTimeline::readHandover() const {
   for (;;) {
-    uint32_t before = sequence.load(std::memory_order_acquire);
+    uint32_t before = sequence.load();
     Handover h;
-    h.callbackUs = callbackUs.load(std::memory_order_relaxed);
-    h.framesBefore = framesBefore.load(std::memory_order_relaxed);
-    h.framesAfter = framesAfter.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    uint32_t after = sequence.load(std::memory_order_relaxed);
+    h.callbackUs = callbackUs.load();
+    h.framesBefore = framesBefore.load();
+    h.framesAfter = framesAfter.load();
+    uint32_t after = sequence.load();
     // Only the three stores above can come between: retry at once, the writer never waits.
     if (before == after && (before & 1) == 0) return h;
   }

@@ -33,19 +33,20 @@ Status MusicPlayer::init(int32_t mixRate) {
   latency = options.latencyFrames >= 0 ? options.latencyFrames : deviceFrames;
   scratch.assign(static_cast<size_t>(kScratchFrames) * kChannels, 0);
   silentPath = options.output == MusicOutput::Silent;
-  if (options.output == MusicOutput::Automatic) silentPath = !openDevice();
+  if (options.output == MusicOutput::Automatic) silentPath = !openDevice(true);
+  if (options.output == MusicOutput::AnyDevice) silentPath = !openDevice(false);
   initialised = true;
   return S_OK;
 }
 
-bool MusicPlayer::openDevice() {
+bool MusicPlayer::openDevice(bool realTimeOnly) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "music: no audio (%s), the song plays silently\n", SDL_GetError());
     return false;
   }
   audioSubsystem = true;
   const char* driver = SDL_GetCurrentAudioDriver();
-  if (!keepsRealTime(driver)) {
+  if (realTimeOnly && !keepsRealTime(driver)) {
     std::fprintf(stderr, "music: audio driver %s keeps no time, the song plays silently\n",
                  driver ? driver : "(none)");
     closeDevice();

@@ -16,6 +16,9 @@ enum class MusicOutput {
   // The default audio device. Without one (no sound card, device busy, or only SDL's dummy or
   // disk driver, which keep no real time) the song plays silently, driven by the clock.
   Automatic,
+  // The default audio device whatever SDL's driver, dummy included; silent only when it cannot
+  // be opened (tests run the callback path on the dummy driver with it).
+  AnyDevice,
   // Never opens a device: the song advances with the clock, unheard.
   Silent,
   // No device: the caller stands in for it and calls fillDevice() (tests drive it by hand).
@@ -74,7 +77,7 @@ class MusicPlayer final : public SongPosition {
 
  private:
   static void audioCallback(void* user, uint8_t* stream, int length);
-  bool openDevice();
+  bool openDevice(bool realTimeOnly);
   void closeDevice();
   void catchUpSilently();
 

@@ -170,6 +170,36 @@ TEST_F(MusicFile, NoRealTimeDeviceFallsBackToTheClock) {
   unsetenv("SDL_AUDIODRIVER");
 }
 
+// The whole device path on SDL's dummy driver: its own audio thread, the callback, pausing.
+TEST(MusicDevice, PlaysThroughAnSdlDevice) {
+  XmFixture fast;
+  fast.speed = 2;
+  fast.bpm = 250;  // 882 frames a row: the whole song in under a second
+  std::string path = writeTempFile("device.xm", buildXm(fast));
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  MusicPlayer player({MusicOutput::AnyDevice});
+  ASSERT_EQ(player.init(kRate), S_OK);
+  ASSERT_FALSE(player.silent());
+  ASSERT_EQ(player.load(path.c_str()), S_OK);
+  EXPECT_EQ(player.order(), 0);
+  ASSERT_EQ(player.play(), S_OK);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool sawMiddle = false;
+  while (!player.finished() && std::chrono::steady_clock::now() < deadline) {
+    sawMiddle = sawMiddle || player.position().order == 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(sawMiddle);
+  EXPECT_TRUE(player.finished());
+  EXPECT_EQ(player.order(), 2);
+  EXPECT_EQ(player.row(), 15);
+  player.free();
+  EXPECT_EQ(player.order(), 0);
+  player.close();
+  unsetenv("SDL_AUDIODRIVER");
+  std::filesystem::remove(path);
+}
+
 TEST_F(MusicFile, FilesThatCannotBeLoaded) {
   std::string empty = writeTempFile("empty.xm", {});
   std::string text = writeTempFile("text.xm", std::vector<uint8_t>(2000, 'x'));

@@ -127,7 +127,7 @@ std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& b
   std::filesystem::path path = std::filesystem::temp_directory_path() / unique;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
   }
   return path.string();
