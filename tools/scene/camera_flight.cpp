@@ -72,7 +72,7 @@ std::vector<TargetKey> buildTargetKeys() {
   return keys;
 }
 
-// Unit quaternion (w, v) of a rotation matrix given by rows m[i][j], with w >= 0.
+// Axis and angle of a rotation matrix m[row][column], through its unit quaternion taken with w >= 0.
 void matrixToAxisAngle(const double m[3][3], Vec3* axis, double* angle) {
   double w = 0.0;
   Vec3 v;
@@ -118,17 +118,14 @@ NodeFrame lookAtFrame(const Vec3& eye, const Vec3& target) {
 }
 
 void relativeRotation(const NodeFrame& from, const NodeFrame& to, Vec3* axis, double* angle) {
-  // World-space rotation to * transpose(from): columns of each matrix are the frame's axes.
+  // World-space rotation to * transpose(from); each frame's matrix has the frame's axes as columns.
   const Vec3 fromAxes[3] = {from.xAxis, from.yAxis, from.zAxis};
   const Vec3 toAxes[3] = {to.xAxis, to.yAxis, to.zAxis};
+  const auto component = [](const Vec3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); };
   double m[3][3] = {};
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      for (int k = 0; k < 3; ++k) {
-        const double toI = i == 0 ? toAxes[k].x : (i == 1 ? toAxes[k].y : toAxes[k].z);
-        const double fromJ = j == 0 ? fromAxes[k].x : (j == 1 ? fromAxes[k].y : fromAxes[k].z);
-        m[i][j] += toI * fromJ;
-      }
+      for (int k = 0; k < 3; ++k) m[i][j] += component(toAxes[k], i) * component(fromAxes[k], j);
     }
   }
   matrixToAxisAngle(m, axis, angle);

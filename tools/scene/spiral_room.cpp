@@ -14,7 +14,7 @@ constexpr int32_t kSegmentsPerSection = 26;  // 5 degrees each
 constexpr int32_t kSegmentCount = kSectionCount * kSegmentsPerSection;
 constexpr double kSegmentAngle = kEndAngle / kSegmentCount;
 constexpr double kBayAngle = 15.0 * kDegree;  // beams and television sets repeat at this spacing
-constexpr int32_t kBayCount = 52;
+constexpr int32_t kBayCount = 52;  // 780 degrees of corridor
 constexpr double kTubeStep = 10.0 * kDegree;
 constexpr double kMappingScale = 0.25;  // texture repeats every 4 units on the corridor surfaces
 
