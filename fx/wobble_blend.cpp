@@ -53,6 +53,30 @@ inline __m128i blendFour(__m128i f, __m128i g) {
   high = _mm_srli_epi16(_mm_mulhi_epu16(high, multiplier), 1);
   return _mm_and_si128(_mm_packus_epi16(low, high), colour);
 }
+
+// Four pixels gathered one by one. Whole-pixel loads also keep the reads of pixels stored a
+// moment ago cheap, where a 16-byte load overlapping an earlier store would stall.
+inline __m128i gatherFour(const uint8_t* bits, int32_t base, const int32_t* columnShift) {
+  auto at = [&](int32_t lane) {
+    return static_cast<int>(loadPixel(bits + static_cast<size_t>(base + columnShift[lane]) * kPixelBytes));
+  };
+  return _mm_setr_epi32(at(0), at(1), at(2), at(3));
+}
+
+// Four pixels f whose samples are the pixels d = 1..3 to their left in the same row (before
+// holds those samples as the picture has them now, the pixels left of the batch already
+// rewritten). A lane must mix with its sample's new value, so the blend is redone with the
+// new values moved d lanes along until every lane has seen them.
+inline __m128i blendFourChained(__m128i f, __m128i before, int32_t d) {
+  const __m128i keep = d == 1 ? _mm_setr_epi32(-1, 0, 0, 0)
+                              : (d == 2 ? _mm_setr_epi32(-1, -1, 0, 0) : _mm_setr_epi32(-1, -1, -1, 0));
+  __m128i mixed = blendFour(f, before);
+  for (int32_t done = d; done < kLanes; done += d) {
+    __m128i moved = d == 1 ? _mm_slli_si128(mixed, 4) : (d == 2 ? _mm_slli_si128(mixed, 8) : _mm_slli_si128(mixed, 12));
+    mixed = blendFour(f, _mm_or_si128(_mm_and_si128(before, keep), moved));
+  }
+  return mixed;
+}
 #endif
 
 }  // namespace
@@ -71,14 +95,29 @@ double WobbleBlend::nextStep(float t) {
   return c;
 }
 
-void WobbleBlend::fillOffsets(double c, int32_t x, int32_t y) {
-  // A column's offset does not depend on its row: work out one row and copy it down.
-  int8_t columns[kScreenWidth];
-  for (int32_t q = 0; q < kScreenWidth; ++q) columns[q] = wobbleOffset(x - q, c);
+void WobbleBlend::computeOffsets(double c, int32_t x, int32_t y) {
+  for (int32_t q = 0; q < kScreenWidth; ++q) columnOffsets[q] = wobbleOffset(x - q, c);
+  for (int32_t r = 0; r < kScreenHeight; ++r) rowOffsets[r] = wobbleOffset(y - r, c);
+  spread = false;
+}
+
+void WobbleBlend::spreadOffsets() {
+  if (spread) return;
   for (int32_t r = 0; r < kScreenHeight; ++r) {
-    std::memcpy(offsetX.data() + r * kScreenWidth, columns, sizeof columns);
-    std::memset(offsetY.data() + r * kScreenWidth, static_cast<uint8_t>(wobbleOffset(y - r, c)), kScreenWidth);
+    std::memcpy(offsetX.data() + r * kScreenWidth, columnOffsets, sizeof columnOffsets);
+    std::memset(offsetY.data() + r * kScreenWidth, static_cast<uint8_t>(rowOffsets[r]), kScreenWidth);
   }
+  spread = true;
+}
+
+const int8_t* WobbleBlend::sampleOffsetsX() {
+  spreadOffsets();
+  return offsetX.data();
+}
+
+const int8_t* WobbleBlend::sampleOffsetsY() {
+  spreadOffsets();
+  return offsetY.data();
 }
 
 Status WobbleBlend::apply(Surface* picture, float t, int32_t x, int32_t y) { return pass(picture, t, x, y, false); }
@@ -88,18 +127,17 @@ Status WobbleBlend::applyReference(Surface* picture, float t, int32_t x, int32_t
 }
 
 Status WobbleBlend::pass(Surface* picture, float t, int32_t x, int32_t y, bool reference) {
-  fillOffsets(nextStep(t), x, y);
+  computeOffsets(nextStep(t), x, y);
   if (!picture || picture->width() < kScreenWidth || picture->height() < kScreenHeight) return E_INVALIDARG;
   uint8_t* bits = nullptr;
   int32_t pitch = 0;
   Status status = picture->lock(&bits, &pitch);
   if (failed(status)) return status;
   if (reference) {
+    spreadOffsets();
     wobblePixelsReference(bits, pitch, offsetX.data(), offsetY.data());
   } else {
-    int8_t rows[kScreenHeight];
-    for (int32_t r = 0; r < kScreenHeight; ++r) rows[r] = offsetY[r * kScreenWidth];
-    wobblePixels(bits, pitch, offsetX.data(), rows);
+    wobblePixels(bits, pitch, columnOffsets, rowOffsets);
   }
   picture->unlock();
   return S_OK;
@@ -124,50 +162,123 @@ void wobblePixelsReference(uint8_t* bits, int32_t pitch, const int8_t* offsetX, 
   }
 }
 
+namespace {
+
+// How a batch of four columns is done, chosen once per pass for rows with and without a
+// vertical offset.
+enum class BatchKind : uint8_t {
+  load,     // the four samples are consecutive pixels: one load
+  gather,   // four separate samples
+  chained,  // same row, every sample 1..3 pixels left: redone with the new values
+  serial,   // same row, a mix of offsets reaching into the batch: pixel by pixel
+};
+
+struct BatchPlan {
+  int32_t columnShift[kScreenWidth];  // where a column's sample lies along the row
+  BatchKind otherRow[kBatches];
+  BatchKind sameRow[kBatches];
+  int32_t chainDistance[kBatches];
+  int32_t minShift;
+  int32_t maxShift;
+};
+
+void planBatches(const int8_t* columnOffsets, BatchPlan* plan) {
+  for (int32_t q = 0; q < kScreenWidth; ++q) plan->columnShift[q] = q + columnOffsets[q];
+  for (int32_t b = 0; b < kBatches; ++b) {
+    const int32_t q = b * kLanes;
+    const int32_t first = columnOffsets[q];
+    bool consecutive = true;
+    bool uniform = true;
+    bool readsBack = false;
+    bool dependent = false;  // a lane's sample is an earlier lane of the same batch
+    for (int32_t lane = 0; lane < kLanes; ++lane) {
+      const int32_t ox = columnOffsets[q + lane];
+      consecutive = consecutive && plan->columnShift[q + lane] == plan->columnShift[q] + lane;
+      uniform = uniform && ox == first;
+      readsBack = readsBack || ox < 0;
+      dependent = dependent || (ox < 0 && ox >= -lane);
+    }
+    plan->otherRow[b] = consecutive ? BatchKind::load : BatchKind::gather;
+    plan->chainDistance[b] = -first;
+    if (dependent) {
+      plan->sameRow[b] = uniform ? BatchKind::chained : BatchKind::serial;
+    } else {
+      plan->sameRow[b] = readsBack ? BatchKind::gather : plan->otherRow[b];
+    }
+  }
+  plan->minShift = *std::min_element(plan->columnShift, plan->columnShift + kScreenWidth);
+  plan->maxShift = *std::max_element(plan->columnShift, plan->columnShift + kScreenWidth);
+}
+
+}  // namespace
+
+namespace {
+
+// Batch b of one row, rewritten in place as the kind says.
+[[gnu::always_inline]] inline void blendBatch(uint8_t* bits, int32_t rowStart, int32_t base, int32_t b, BatchKind kind,
+                       const BatchPlan& plan) {
+  const int32_t q = b * kLanes;
+  const int32_t* columnShift = plan.columnShift + q;
+#if defined(__SSE2__)
+  uint8_t* own = bits + static_cast<size_t>(rowStart + q) * kPixelBytes;
+  const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own));
+  __m128i mixed;
+  switch (kind) {
+    case BatchKind::load:
+      mixed = blendFour(f, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                               bits + static_cast<size_t>(base + columnShift[0]) * kPixelBytes)));
+      break;
+    case BatchKind::gather:
+      mixed = blendFour(f, gatherFour(bits, base, columnShift));
+      break;
+    case BatchKind::chained:
+      mixed = blendFourChained(f, gatherFour(bits, base, columnShift), plan.chainDistance[b]);
+      break;
+    default:
+      for (int32_t lane = 0; lane < kLanes; ++lane) blendAt(bits, rowStart + q + lane, base + columnShift[lane]);
+      return;
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(own), mixed);
+#else
+  (void)kind;
+  for (int32_t lane = 0; lane < kLanes; ++lane) blendAt(bits, rowStart + q + lane, base + columnShift[lane]);
+#endif
+}
+
+}  // namespace
+
 void wobblePixels(uint8_t* bits, int32_t pitch, const int8_t* columnOffsets, const int8_t* rowOffsets) {
   const int32_t p = pitch / kPixelBytes;
   const int32_t last = p * kScreenHeight - 1;
-  // Per column: where its sample lies within a row, and whether a batch holds a pixel whose
-  // sample is an earlier pixel of the same batch (only possible in a row with no vertical
-  // offset); such a batch goes pixel by pixel so it reads the values already rewritten.
-  int32_t columnShift[kScreenWidth];
-  bool batchDependent[kBatches] = {};
-  for (int32_t q = 0; q < kScreenWidth; ++q) {
-    int32_t ox = columnOffsets[q];
-    columnShift[q] = q + ox;
-    int32_t lane = q % kLanes;
-    if (ox < 0 && ox >= -lane) batchDependent[q / kLanes] = true;
-  }
-  const int32_t minShift = *std::min_element(columnShift, columnShift + kScreenWidth);
-  const int32_t maxShift = *std::max_element(columnShift, columnShift + kScreenWidth);
+  BatchPlan plan;
+  planBatches(columnOffsets, &plan);
+  // When every sample lies within its own row's columns, rows without a vertical offset read
+  // only themselves: a run of them can go batch by batch across the rows, which keeps each
+  // row's order but lets the rows' chains of dependent pixels overlap.
+  const bool staysInRow = plan.minShift >= 0 && plan.maxShift < kScreenWidth;
 
-  for (int32_t r = 0; r < kScreenHeight; ++r) {
+  for (int32_t r = 0; r < kScreenHeight;) {
     const int32_t rowStart = r * p;
     const int32_t shift = rowOffsets[r] * p;
     const int32_t base = rowStart + shift;
-    if (base + minShift < 0 || base + maxShift > last) {
-      blendRowClamped(bits, rowStart, shift, columnShift, last);
+    if (base + plan.minShift < 0 || base + plan.maxShift > last) {
+      blendRowClamped(bits, rowStart, shift, plan.columnShift, last);
+      ++r;
       continue;
     }
-    // With a vertical offset the sample is at least 192 pixels away: never in the same batch.
-    const bool sameRow = shift == 0;
-    uint8_t* row = bits + static_cast<size_t>(rowStart) * kPixelBytes;
-    for (int32_t b = 0; b < kBatches; ++b) {
-      const int32_t q = b * kLanes;
-      if (sameRow && batchDependent[b]) {
-        for (int32_t lane = 0; lane < kLanes; ++lane) blendAt(bits, rowStart + q + lane, base + columnShift[q + lane]);
-        continue;
+    if (shift == 0 && staysInRow) {
+      int32_t end = r + 1;
+      while (end < kScreenHeight && rowOffsets[end] == 0) ++end;
+      for (int32_t b = 0; b < kBatches; ++b) {
+        for (int32_t rr = r; rr < end; ++rr) blendBatch(bits, rr * p, rr * p, b, plan.sameRow[b], plan);
       }
-#if defined(__SSE2__)
-      auto sampleAt = [&](int32_t lane) {
-        return static_cast<int>(loadPixel(bits + static_cast<size_t>(base + columnShift[q + lane]) * kPixelBytes));
-      };
-      __m128i g = _mm_set_epi32(sampleAt(3), sampleAt(2), sampleAt(1), sampleAt(0));
-      __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + q * kPixelBytes));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + q * kPixelBytes), blendFour(f, g));
-#else
-      for (int32_t lane = 0; lane < kLanes; ++lane) blendAt(bits, rowStart + q + lane, base + columnShift[q + lane]);
-#endif
+      r = end;
+      continue;
     }
+    // With a vertical offset the sample is at least 192 pixels away, in a row that is either
+    // all rewritten already or not touched yet: never inside the batch.
+    const BatchKind* kinds = shift == 0 ? plan.sameRow : plan.otherRow;
+    for (int32_t b = 0; b < kBatches; ++b) blendBatch(bits, rowStart, base, b, kinds[b], plan);
+    ++r;
   }
 }

@@ -26,16 +26,22 @@ class WobbleBlend {
   Status applyReference(Surface* picture, float t, int32_t x, int32_t y);
 
   // The sample offsets of the last pass, entry row * 320 + column, stored as their low 8 bits.
-  const int8_t* sampleOffsetsX() const { return offsetX.data(); }
-  const int8_t* sampleOffsetsY() const { return offsetY.data(); }
+  const int8_t* sampleOffsetsX();
+  const int8_t* sampleOffsetsY();
 
  private:
   // c for this call: 0.02 on the first (or after a time of 0), else the time since the last
   // call plus 0.01; remembers t.
   static double nextStep(float t);
-  void fillOffsets(double c, int32_t x, int32_t y);
+  void computeOffsets(double c, int32_t x, int32_t y);
+  void spreadOffsets();
   Status pass(Surface* picture, float t, int32_t x, int32_t y, bool reference);
 
+  // A column's offset does not depend on its row nor a row's on its column: the pass works
+  // from one of each, and the whole arrays are spread out only when asked for.
+  int8_t columnOffsets[kScreenWidth] = {};
+  int8_t rowOffsets[kScreenHeight] = {};
+  bool spread = true;
   std::vector<int8_t> offsetX;
   std::vector<int8_t> offsetY;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -15,8 +16,8 @@ class WobbleBlendTest : public testing::Test {
   void SetUp() override { WobbleBlend::resetClock(); }
   void TearDown() override { WobbleBlend::resetClock(); }
 
-  int8_t columnOffset(int32_t column) const { return wobble.sampleOffsetsX()[column]; }
-  int8_t rowOffset(int32_t row) const { return wobble.sampleOffsetsY()[row * kScreenWidth]; }
+  int8_t columnOffset(int32_t column) { return wobble.sampleOffsetsX()[column]; }
+  int8_t rowOffset(int32_t row) { return wobble.sampleOffsetsY()[row * kScreenWidth]; }
 
   WobbleBlend wobble;
 };
@@ -105,14 +106,21 @@ TEST_F(WobbleBlendTest, FastMatchesReferenceOnRandomPictures) {
   for (int32_t pixelsPerRow : {320, 331}) {
     const int32_t pitch = pixelsPerRow * 4;
     std::vector<uint8_t> fast(static_cast<size_t>(pitch) * 240);
-    for (int32_t trial = 0; trial < 40; ++trial) {
+    for (int32_t trial = 0; trial < 48; ++trial) {
       for (uint8_t& b : fast) b = static_cast<uint8_t>(rng());
       std::vector<uint8_t> reference = fast;
-      // Small offsets (samples inside the same batch), the full 8-bit range, or a point's.
+      // Small offsets (samples inside the same batch), the full 8-bit range, a point's, or
+      // small offsets that stay within the row, with bands of rows of no vertical offset.
       std::vector<int8_t> columns(320), rows(240);
-      int32_t kind = trial % 3;
-      for (int8_t& v : columns) v = static_cast<int8_t>(kind == 0 ? static_cast<int32_t>(rng() % 7) - 3 : rng());
-      for (int8_t& v : rows) v = static_cast<int8_t>(kind == 0 ? static_cast<int32_t>(rng() % 3) - 1 : rng());
+      int32_t kind = trial % 4;
+      bool small = kind == 0 || kind == 3;
+      for (int8_t& v : columns) v = static_cast<int8_t>(small ? static_cast<int32_t>(rng() % 11) - 5 : rng());
+      for (int8_t& v : rows) v = static_cast<int8_t>(small ? static_cast<int32_t>(rng() % 3) - 1 : rng());
+      if (kind == 3) {
+        for (int32_t q = 0; q < 5; ++q) columns[q] = static_cast<int8_t>(std::max<int32_t>(columns[q], -q));
+        for (int32_t q = 315; q < 320; ++q) columns[q] = static_cast<int8_t>(std::min<int32_t>(columns[q], 319 - q));
+        for (int32_t r = 0; r < 240; ++r) rows[r] = (r / 20) % 2 == 0 ? 0 : rows[r];
+      }
       if (kind == 2) {
         double c = 0.01 + static_cast<double>(rng() % 1000) / 500.0;
         int32_t px = static_cast<int32_t>(rng() % 320), py = static_cast<int32_t>(rng() % 240);
