@@ -39,7 +39,7 @@ void addFlatQuadFacing(BuiltMesh& mesh, const Vec3& p0, const Vec3& p1, const Ve
   }
 }
 
-void addBox(BuiltMesh& mesh, const BoxFrame& box) {
+void addBox(BuiltMesh& mesh, const BoxFrame& box, uint32_t hiddenSides) {
   // Each side: its outward axis and two in-plane axes ordered so that the corners run counter-clockwise.
   struct Side {
     Vec3 out;
@@ -54,11 +54,12 @@ void addBox(BuiltMesh& mesh, const BoxFrame& box) {
       {box.halfV, box.halfU * -1.0, box.halfW},  // back
       {box.halfU * -1.0, box.halfV * -1.0, box.halfW},  // left
   };
-  int32_t smoothing = 2;
-  for (const Side& side : sides) {
+  for (uint32_t k = 0; k < 6; ++k) {
+    if ((hiddenSides & (1u << k)) != 0) continue;
+    const Side& side = sides[k];
     const Vec3 c = box.centre + side.out;
-    addFlatQuad(mesh, c - side.s - side.t, c + side.s - side.t, c + side.s + side.t, c - side.s + side.t, smoothing);
-    ++smoothing;
+    addFlatQuad(mesh, c - side.s - side.t, c + side.s - side.t, c + side.s + side.t, c - side.s + side.t,
+                static_cast<int32_t>(k) + 2);
   }
 }
 

@@ -47,8 +47,19 @@ void addFlatQuad(BuiltMesh& mesh, const Vec3& p0, const Vec3& p1, const Vec3& p2
 void addFlatQuadFacing(BuiltMesh& mesh, const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3,
                        const Vec3& outward, int32_t smoothing);
 
-// Appends the six sides of a box, outward-facing, each side with its own vertices and smoothing group 2..7.
-void addBox(BuiltMesh& mesh, const BoxFrame& box);
+// Sides of a box, by the axis they face: bottom -W, top +W, front -V, right +U, back +V, left -U.
+enum BoxSide : uint32_t {
+  kBoxBottom = 1u << 0,
+  kBoxTop = 1u << 1,
+  kBoxFront = 1u << 2,
+  kBoxRight = 1u << 3,
+  kBoxBack = 1u << 4,
+  kBoxLeft = 1u << 5,
+};
+
+// Appends the sides of a box not named in hiddenSides (sides nobody can see, such as one standing on the
+// floor), outward-facing, each side with its own vertices and smoothing group 2..7.
+void addBox(BuiltMesh& mesh, const BoxFrame& box, uint32_t hiddenSides = 0);
 
 // Appends a tube of the given radius and number of sides around a polyline; ends open.
 void addTube(BuiltMesh& mesh, const std::vector<Vec3>& path, double radius, int32_t sides, int32_t smoothing);

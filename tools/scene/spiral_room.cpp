@@ -126,11 +126,16 @@ BuiltMesh buildBeams() {
   constexpr double kBeamTop = kHeight + 0.1;  // into the sloping ceiling on both sides
   for (int32_t k = 1; k < kBayCount; ++k) {
     const double angle = k * kBayAngle;
-    addBox(mesh, radialBox(kCentreRadius, angle, (kBeamBottom + kBeamTop) * 0.5, (kOuterRadius - kInnerRadius) * 0.5,
-                           0.25, (kBeamTop - kBeamBottom) * 0.5));
+    // The beam's top is in the ceiling, its ends in the walls; the posts stand on the floor under the beam.
+    addBox(mesh,
+           radialBox(kCentreRadius, angle, (kBeamBottom + kBeamTop) * 0.5, (kOuterRadius - kInnerRadius) * 0.5, 0.25,
+                     (kBeamTop - kBeamBottom) * 0.5),
+           kBoxTop | kBoxLeft | kBoxRight);
     const double postHalfHeight = (kBeamBottom + 0.1) * 0.5;
-    addBox(mesh, radialBox(kInnerRadius + 0.2, angle, postHalfHeight - 0.05, 0.2, 0.2, postHalfHeight));
-    addBox(mesh, radialBox(kOuterRadius - 0.2, angle, postHalfHeight - 0.05, 0.2, 0.2, postHalfHeight));
+    addBox(mesh, radialBox(kInnerRadius + 0.2, angle, postHalfHeight - 0.05, 0.2, 0.2, postHalfHeight),
+           kBoxBottom | kBoxTop | kBoxLeft);
+    addBox(mesh, radialBox(kOuterRadius - 0.2, angle, postHalfHeight - 0.05, 0.2, 0.2, postHalfHeight),
+           kBoxBottom | kBoxTop | kBoxRight);
   }
   return mesh;
 }
@@ -156,7 +161,7 @@ BuiltMesh buildRailing() {
   addTube(mesh, helixPath(kRailRadius, kRailHeight), 0.06, 6, 1);
   for (int32_t k = 0; k < kBayCount; ++k) {
     const double angle = (k + 0.5) * kBayAngle;
-    addBox(mesh, radialBox(kRailRadius, angle, kRailHeight * 0.5, 0.05, 0.05, kRailHeight * 0.5));
+    addBox(mesh, radialBox(kRailRadius, angle, kRailHeight * 0.5, 0.05, 0.05, kRailHeight * 0.5), kBoxBottom | kBoxTop);
   }
   return mesh;
 }
@@ -167,7 +172,8 @@ struct SetPlacement {
   Vec3 facing;
 };
 
-// The casing: back, four sides, the front bezel round the screen and the recess behind it.
+// The casing: four sides, the front bezel round the screen and the recess behind it; its back is against
+// the wall.
 BuiltMesh buildCasing(const std::string& name, int32_t material, const SetPlacement& at) {
   BuiltMesh mesh{name, material, {}, {}, {}, {}};
   const Vec3 f = at.facing;
@@ -180,7 +186,6 @@ BuiltMesh buildCasing(const std::string& name, int32_t material, const SetPlacem
   const double sw = w * kScreenWidthShare;
   const double sh = h * kScreenHeightShare;
   const double sd = d - kRecessDepth;
-  addFlatQuadFacing(mesh, p(-w, -h, 0), p(w, -h, 0), p(w, h, 0), p(-w, h, 0), f * -1.0, 2);
   addFlatQuadFacing(mesh, p(-w, -h, 0), p(-w, h, 0), p(-w, h, d), p(-w, -h, d), r * -1.0, 3);
   addFlatQuadFacing(mesh, p(w, -h, 0), p(w, h, 0), p(w, h, d), p(w, -h, d), r, 4);
   addFlatQuadFacing(mesh, p(-w, h, 0), p(w, h, 0), p(w, h, d), p(-w, h, d), u, 5);
