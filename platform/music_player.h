@@ -29,7 +29,8 @@ struct MusicOptions {
   MusicOutput output = MusicOutput::Automatic;
   AudioClock* clock = nullptr;  // nullptr: steadyAudioClock()
   int32_t deviceFrames = 1024;  // device buffer asked for
-  int32_t latencyFrames = -1;   // frames the device still holds when a callback starts; -1: one buffer
+  // Frames the device still holds when a callback starts; -1: one device buffer.
+  int32_t latencyFrames = -1;
 };
 
 // Use from the main thread:
@@ -54,7 +55,8 @@ class MusicPlayer final : public SongPosition {
   // Loads a module, replacing any. E_FAIL when not initialised, when the file cannot be read or
   // holds no module (loadError() says why); E_INVALIDARG without a name.
   Status load(const char* fileName);
-  // Starts the loaded song from its beginning. E_FAIL without init or a song.
+  // Starts the loaded song from its beginning; no effect while it plays. E_FAIL without init or
+  // a song.
   Status play();
   // Stops and drops the song.
   void free();
@@ -72,7 +74,8 @@ class MusicPlayer final : public SongPosition {
   const char* loadError() const { return module.errorText().c_str(); }
 
   // The device's request: fills `frames` stereo frames and records their positions.
-  // Called on the audio thread (or by hand with MusicOutput::Manual).
+  // Called on the audio thread, or by hand with MusicOutput::Manual (then never at the same time
+  // as load, play, free or close).
   void fillDevice(int16_t* stereoOut, int32_t frames);
 
  private:

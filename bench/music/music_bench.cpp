@@ -35,8 +35,8 @@ void deviceCallback(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["x real time"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kCallbackFrames / kRate, benchmark::Counter::kIsRate);
+  double songSeconds = static_cast<double>(state.iterations()) * kCallbackFrames / kRate;
+  state.counters["x real time"] = benchmark::Counter(songSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(deviceCallback);
 
