@@ -395,7 +395,7 @@ XmInstrument SampleSynth::pad() {
     }
     XmInstrument instrument = makeInstrument("pad", toPcm(signal, 0.9), tuning);
     loopTail(instrument, static_cast<size_t>(length));
-    instrument.volumeEnvelope = envelope({{0, 10}, {8, 40}, {20, 58}, {40, 64}}, 3);
+    instrument.volumeEnvelope = envelope({{0, 20}, {6, 44}, {16, 58}, {32, 64}}, 3);
     instrument.fadeout = 0x1C0;
     instrument.vibrato = XmAutoVibrato{0, 80, 2, 6};
     return instrument;

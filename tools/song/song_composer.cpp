@@ -271,7 +271,8 @@ void bassline(PatternSheet& sheet, const Progression& progression, BassStyle sty
 
 // --- Harmony ---------------------------------------------------------------------------------
 
-// One pad chord a bar over three channels, spread across the stereo field.
+// One pad chord a bar over three channels, spread across the stereo field. A voice whose note
+// stays from the bar before keeps sounding instead of starting its swell again.
 void padChords(PatternSheet& sheet, const Progression& progression, int volume, int fromBar,
                int toBar) {
     static constexpr int kPadChannels[3] = {kPadChannel1, kPadChannel2, kPadChannel3};
@@ -279,7 +280,14 @@ void padChords(PatternSheet& sheet, const Progression& progression, int volume, 
         const Chord& chord = progression[static_cast<size_t>(bar)];
         const int row = bar * kBarRows;
         for (int voice = 0; voice < 3; ++voice) {
-            sheet.play(row, kPadChannels[voice], noteNumber(chord.voices[voice]), kPad, volume);
+            const uint8_t note = noteNumber(chord.voices[voice]);
+            const bool held =
+                bar > 0 && noteNumber(progression[static_cast<size_t>(bar - 1)].voices[voice]) == note;
+            if (held) {
+                sheet.volume(row, kPadChannels[voice], volume);
+                continue;
+            }
+            sheet.play(row, kPadChannels[voice], note, kPad, volume);
             sheet.effect(row, kPadChannels[voice], kEffectPanning, kPadPans[voice]);
         }
     }
@@ -405,25 +413,25 @@ XmPattern SongComposer::buildUp(bool second) {
     if (!second) {
         // Beat and bass come in; the first picture drops at row 32.
         cutRiser(sheet, 0);
-        drums(sheet, DrumStyle{true, false, false, 1, false, 64}, 0, 32);
-        bassline(sheet, chords, BassStyle::offbeat, 46, 0, 32);
+        drums(sheet, DrumStyle{true, false, false, 1, false, 52}, 0, 32);
+        bassline(sheet, chords, BassStyle::offbeat, 40, 0, 32);
         snareRoll(sheet, 28, 32, 1, 26, 50);
         hitAt(sheet, 32, chordAt(chords, 32));
-        drums(sheet, DrumStyle{true, true, false, 2, false, 64}, 33, kRows);
-        bassline(sheet, chords, BassStyle::offbeatOctaves, 48, 32, kRows);
+        drums(sheet, DrumStyle{true, true, false, 2, false, 54}, 33, kRows);
+        bassline(sheet, chords, BassStyle::offbeatOctaves, 42, 32, kRows);
         arpeggio(sheet, chords, 0, 2, 18, 32, kRows);
         snareRoll(sheet, 56, kRows, 1, 20, 54);
         return sheet.pattern();
     }
     // Pictures two and three drop at rows 0 and 32; then the riser and a roll into the main part.
     hitAt(sheet, 0, chordAt(chords, 0));
-    drums(sheet, DrumStyle{true, true, false, 4, false, 64}, 1, 32);
-    bassline(sheet, chords, BassStyle::offbeatOctaves, 50, 0, kRows);
+    drums(sheet, DrumStyle{true, true, false, 4, false, 56}, 1, 32);
+    bassline(sheet, chords, BassStyle::offbeatOctaves, 44, 0, kRows);
     arpeggio(sheet, chords, 1, 1, 16, 0, kRows);
     snareRoll(sheet, 28, 32, 1, 30, 52);
     hitAt(sheet, 32, chordAt(chords, 32));
-    drums(sheet, DrumStyle{true, true, false, 4, false, 64}, 33, 48);
-    drums(sheet, DrumStyle{true, false, false, 2, false, 64}, 48, 60);
+    drums(sheet, DrumStyle{true, true, false, 4, false, 56}, 33, 48);
+    drums(sheet, DrumStyle{true, false, false, 2, false, 56}, 48, 60);
     snareRoll(sheet, 48, 56, 2, 24, 40);
     snareRoll(sheet, 56, kRows, 1, 40, 62);
     riseFrom(sheet, 32, "C-3", 44, 0x02);
