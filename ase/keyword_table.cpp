@@ -75,38 +75,62 @@ const IdentifierEntry identifierTable[kIdentifierRowCount] = {
 
 namespace {
 
-constexpr size_t kLongestKeyword = 32;
 constexpr int32_t kFirstNamedRow = 2;
+constexpr size_t kHashSlots = 512;  // a power of two, well above the 57 rows
 
-// Keyword rows 2..58 grouped by text length, each group in row order.
-struct KeywordsByLength {
-  std::array<std::array<int8_t, kKeywordRowCount>, kLongestKeyword + 1> rows{};
-  std::array<int32_t, kLongestKeyword + 1> counts{};
+// A cheap mix of a word's length and its first and last eight bytes.
+uint32_t wordHash(const char* word, size_t length) {
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  if (length >= 8) {
+    std::memcpy(&head, word, 8);
+    std::memcpy(&tail, word + length - 8, 8);
+  } else {
+    std::memcpy(&head, word, length);
+  }
+  const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ length;
+  return static_cast<uint32_t>(mixed >> 40);
+}
 
-  KeywordsByLength() {
+// Keyword rows 2..58 by hash, open addressing; -1 marks an empty slot.
+struct KeywordIndex {
+  std::array<int8_t, kHashSlots> rows;
+  std::array<uint8_t, kKeywordRowCount> lengths{};
+
+  KeywordIndex() {
+    rows.fill(-1);
     for (int32_t row = kFirstNamedRow; row < kKeywordRowCount; ++row) {
       const size_t length = std::strlen(keywordTable[row].text);
-      rows[length][counts[length]++] = static_cast<int8_t>(row);
+      lengths[row] = static_cast<uint8_t>(length);
+      uint32_t slot = wordHash(keywordTable[row].text, length) & (kHashSlots - 1);
+      while (rows[slot] >= 0) slot = (slot + 1) & (kHashSlots - 1);
+      rows[slot] = static_cast<int8_t>(row);
     }
   }
 };
 
+const KeywordIndex keywordIndex;
+
+constexpr uint8_t kIdentifierLengths[kIdentifierRowCount] = {5, 9, 3, 6, 9, 6, 4, 4, 6, 23};
+
 }  // namespace
 
 const KeywordEntry* findKeyword(const char* word, size_t length) {
-  static const KeywordsByLength byLength;
-  if (length <= kLongestKeyword) {
-    for (int32_t i = 0; i < byLength.counts[length]; ++i) {
-      const KeywordEntry& entry = keywordTable[byLength.rows[length][i]];
-      if (std::memcmp(entry.text, word, length) == 0) return &entry;
+  for (uint32_t slot = wordHash(word, length) & (kHashSlots - 1); keywordIndex.rows[slot] >= 0;
+       slot = (slot + 1) & (kHashSlots - 1)) {
+    const int32_t row = keywordIndex.rows[slot];
+    if (keywordIndex.lengths[row] == length && std::memcmp(keywordTable[row].text, word, length) == 0) {
+      return &keywordTable[row];
     }
   }
   return &keywordTable[kUnknownKeywordRow];
 }
 
 const IdentifierEntry* findIdentifier(const char* word, size_t length) {
-  for (const IdentifierEntry& entry : identifierTable) {
-    if (std::strlen(entry.text) == length && std::memcmp(entry.text, word, length) == 0) return &entry;
+  for (int32_t row = 0; row < kIdentifierRowCount; ++row) {
+    if (kIdentifierLengths[row] == length && std::memcmp(identifierTable[row].text, word, length) == 0) {
+      return &identifierTable[row];
+    }
   }
   return nullptr;
 }

@@ -13,7 +13,10 @@ bool isKeywordRow(const Token& token, int32_t row) {
 
 SceneLoader::SceneLoader(SceneBuilder& sceneBuilder, SceneLog& sceneLog) : builder(sceneBuilder), log(sceneLog) {}
 
-void SceneLoader::nextToken() { hasCurrent = tokens.next(current); }
+void SceneLoader::nextToken() {
+  hasCurrent = nextIndex < tokens.size();
+  if (hasCurrent) tokens.token(nextIndex++, lineHint, current);
+}
 
 int32_t SceneLoader::expectKind(TokenKind kind) {
   while (hasCurrent) {

@@ -77,7 +77,9 @@ class SceneLoader {
   int32_t finishTokenizing(int32_t status);
   int32_t walkFile();
 
-  TokenStream tokens;
+  TokenList tokens;
+  uint32_t nextIndex = 0;  // the token after the current one
+  uint32_t lineHint = 0;
   Token current{};
   bool hasCurrent = false;
   int32_t depth = 0;

@@ -13,8 +13,8 @@ constexpr size_t kBufferSize = 1 << 16;
 constexpr size_t kLineSize = 4096;
 }  // namespace
 
-SceneLog::SceneLog(Sink logSink)
-    : sink(logSink), buffer(logSink == Sink::Stdout ? static_cast<char*>(std::malloc(kBufferSize)) : nullptr) {}
+SceneLog::SceneLog(Sink logSink, FILE* file)
+    : sink(logSink), out(file), buffer(logSink == Sink::Stdout ? static_cast<char*>(std::malloc(kBufferSize)) : nullptr) {}
 
 SceneLog::~SceneLog() {
   flush();
@@ -48,12 +48,12 @@ void SceneLog::append(const char* bytes, size_t count) {
     return;
   }
   if (buffer == nullptr) {  // no buffer could be had: write straight through
-    std::fwrite(bytes, 1, count, stdout);
+    std::fwrite(bytes, 1, count, out);
     return;
   }
   if (used + count > kBufferSize) flush();
   if (count > kBufferSize) {
-    std::fwrite(bytes, 1, count, stdout);
+    std::fwrite(bytes, 1, count, out);
     return;
   }
   std::memcpy(buffer + used, bytes, count);
@@ -62,7 +62,7 @@ void SceneLog::append(const char* bytes, size_t count) {
 
 void SceneLog::flush() {
   if (sink != Sink::Stdout) return;
-  if (used > 0) std::fwrite(buffer, 1, used, stdout);
+  if (used > 0) std::fwrite(buffer, 1, used, out);
   used = 0;
-  std::fflush(stdout);
+  std::fflush(out);
 }

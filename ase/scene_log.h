@@ -1,15 +1,17 @@
-// The scene loader's log: one formatted line at a time, to standard output, to memory
-// (tests) or nowhere (benchmarks).
+// The scene loader's log: one formatted line at a time, to standard output (or another
+// open file), to memory (tests) or nowhere (benchmarks).
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 class SceneLog {
  public:
   enum class Sink { Stdout, Memory, Null };
 
-  explicit SceneLog(Sink sink);
+  // Stdout writes to out, standard output unless told otherwise.
+  explicit SceneLog(Sink sink, FILE* out = stdout);
   ~SceneLog();
   SceneLog(const SceneLog&) = delete;
   SceneLog& operator=(const SceneLog&) = delete;
@@ -17,7 +19,7 @@ class SceneLog {
   // Formats as printf does and appends one line feed.
   void logLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // Writes what is buffered to standard output (Stdout sink); called at the end of a load.
+  // Writes what is buffered out (Stdout sink); called at the end of a load.
   void flush();
 
   // Everything logged so far (Memory sink only).
@@ -27,6 +29,7 @@ class SceneLog {
   void append(const char* bytes, size_t count);
 
   Sink sink;
+  FILE* out;
   std::string memory;
   char* buffer;
   size_t used = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "ase/keyword_table.h"
+#include "ase/large_buffer.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ constexpr size_t kReadChunk = 1 << 20;
 // word plus its NUL.
 constexpr size_t kWordCopySize = kBareWordLimit + 4;
 
-// Characters that end a bare word: blank, tab, line feed, NUL.
-constexpr std::array<bool, 256> kEndsBareWord = [] {
+// Characters skipped before a word and ending a bare one: blank, tab, line feed, NUL.
+constexpr std::array<bool, 256> kSeparator = [] {
   std::array<bool, 256> table{};
   table[' '] = table['\t'] = table['\n'] = table[0] = true;
   return table;
@@ -32,16 +34,13 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Skips blanks, tabs and NULs (a NUL before a word separates like a blank) and counts
 // line feeds. False at the end.
 bool skipSeparators(WordReader& reader) {
-  while (reader.position != reader.end) {
-    const char c = *reader.position;
-    if (c == '\n') {
-      ++reader.lineCounter;
-    } else if (c != ' ' && c != '\t' && c != 0) {
-      return true;
-    }
-    ++reader.position;
-  }
-  return false;
+  char* p = reader.position;
+  char* end = reader.end;
+  int32_t lines = 0;
+  for (; p != end && kSeparator[static_cast<unsigned char>(*p)]; ++p) lines += *p == '\n';
+  reader.position = p;
+  reader.lineCounter += lines;
+  return p != end;
 }
 
 WordStatus readQuotedWord(WordReader& reader, Word& word) {
@@ -63,7 +62,7 @@ WordStatus readBareWord(WordReader& reader, Word& word) {
   char* start = reader.position;
   char* limit = start + std::min(static_cast<size_t>(reader.end - start), kBareWordLimit);
   char* p = start;
-  while (p != limit && !kEndsBareWord[static_cast<unsigned char>(*p)]) ++p;
+  while (p != limit && !kSeparator[static_cast<unsigned char>(*p)]) ++p;
   word.start = start;
   word.length = static_cast<size_t>(p - start);
   word.quoted = false;
@@ -94,10 +93,18 @@ bool parseFloatSlow(const char* word, size_t length, float& value) {
   return std::sscanf(copy, "%f", &value) == 1;
 }
 
-constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-constexpr int32_t kExactPowerLimit = 10;          // 10^10 is the largest power of ten exact in a float
-constexpr uint32_t kExactMantissaLimit = 1u << 24;  // integers below this are exact in a float
+// Up to 15 digits the mantissa is exact in a double.
+constexpr size_t kFastDigits = 15;
+constexpr double kInversePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                          1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
+// A double's 29 bits below a float's precision: a float midpoint has just the top one set.
+constexpr uint64_t kBelowFloatMask = (uint64_t{1} << 29) - 1;
+constexpr uint64_t kFloatMidpoint = uint64_t{1} << 28;
+// The product with a rounded inverse power is within two double steps of the true
+// value; a float midpoint closer than this margin could round either way.
+constexpr uint64_t kMidpointMargin = 8;
 
+// Reads the whole file into a block with one spare byte after it.
 int32_t loadFile(const char* path, char*& text, size_t& size) {
   FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return kTokenizeCannotOpen;
@@ -107,83 +114,50 @@ int32_t loadFile(const char* path, char*& text, size_t& size) {
   if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     capacity = static_cast<size_t>(info.st_size) + 1;  // +1 so the end is seen without a regrow
   }
-  text = static_cast<char*>(std::malloc(capacity + 1));
+  text = static_cast<char*>(allocateLarge(capacity + 1));
   size = 0;
-  int32_t status = kTokenizeOk;
   while (text != nullptr) {
     if (size == capacity) {
-      capacity *= 2;
-      char* grown = static_cast<char*>(std::realloc(text, capacity + 1));
-      if (grown == nullptr) break;
+      char* grown = static_cast<char*>(allocateLarge(capacity * 2 + 1));
+      if (grown != nullptr) std::memcpy(grown, text, size);
+      freeLarge(text);
       text = grown;
+      capacity *= 2;
+      if (text == nullptr) break;
     }
     const size_t got = std::fread(text + size, 1, capacity - size, file);
     size += got;
     if (got == 0) {
-      if (std::ferror(file)) status = kTokenizeCannotOpen;  // e.g. a directory
+      const bool failed = std::ferror(file) != 0;  // e.g. a directory
       std::fclose(file);
-      if (status != kTokenizeOk) {
-        std::free(text);
-        text = nullptr;
-      }
-      return status;
+      if (!failed) return kTokenizeOk;
+      freeLarge(text);
+      text = nullptr;
+      return kTokenizeCannotOpen;
     }
   }
-  std::free(text);
-  text = nullptr;
   std::fclose(file);
   return kTokenizeOutOfMemory;
 }
 
-// Checks every word of the file before any is handed out.
-int32_t checkWords(char* text, size_t size, SceneLog& log) {
-  WordReader reader{text, text + size, 1};
-  Word word{};
-  Token token{};
-  for (;;) {
-    const WordStatus status = readWord(reader, word);
-    if (status == WordStatus::End) return kTokenizeOk;
-    if (status == WordStatus::Unterminated) {
-      log.logLine("Unterminated string constant at line %d", word.line);
-      return kTokenizeMalformed;
-    }
-    if (classifyWord(word, token, log) != kTokenizeOk) return kTokenizeMalformed;
-  }
-}
+// Room for every token a text can hold: each word takes at least two characters (a
+// quoted one its quotes, a bare one its ending character) but the last.
+size_t maxTokens(size_t size) { return size / 2 + 1; }
 
-int32_t prepare(char* text, size_t size, TokenStream& tokens, SceneLog& log) {
+int32_t prepare(char* text, size_t size, TokenList& tokens, SceneLog& log) {
   size = dropCarriageReturns(text, size);
   text[size] = 0;
-  const int32_t status = checkWords(text, size, log);
-  if (status != kTokenizeOk) {
-    std::free(text);
-    return status;
-  }
-  tokens.adopt(text, size);
-  return kTokenizeOk;
+  return tokens.build(text, size, log);
 }
 
-}  // namespace
-
-size_t dropCarriageReturns(char* text, size_t size) {
-  char* first = static_cast<char*>(std::memchr(text, kCarriageReturn, size));
-  if (first == nullptr) return size;
-  size_t out = static_cast<size_t>(first - text);
-  for (size_t in = out; in < size; ++in) {
-    if (text[in] == kCarriageReturn && ++in == size) break;  // the next character stands in, once
-    text[out++] = text[in];
-  }
-  return out;
-}
-
-WordStatus readWord(WordReader& reader, Word& word) {
+[[gnu::always_inline]] inline WordStatus nextWord(WordReader& reader, Word& word) {
   if (!skipSeparators(reader)) return WordStatus::End;
   word.line = reader.lineCounter;
   if (*reader.position == '"') return readQuotedWord(reader, word);
   return readBareWord(reader, word);
 }
 
-bool parseIntWord(const char* word, size_t length, int32_t& value) {
+[[gnu::always_inline]] inline bool parseInt(const char* word, size_t length, int32_t& value) {
   const char* p = word;
   const char* end = word + length;
   const bool negative = p != end && *p == '-';
@@ -199,32 +173,39 @@ bool parseIntWord(const char* word, size_t length, int32_t& value) {
   return true;
 }
 
-bool parseFloatWord(const char* word, size_t length, float& value) {
-  // Fast path: [-]digits[.digits] with few enough digits that one float division of two
-  // exact floats gives the correctly rounded value, as the C library would.
+[[gnu::always_inline]] inline bool parseFloat(const char* word, size_t length, float& value) {
+  // Fast path: [-]digits[.digits] with at most 15 digits. The mantissa times the
+  // inverse power of ten is within a few double steps of the true value, so rounding
+  // it on to a float gives the C library's correctly rounded float unless a midpoint
+  // between two floats lies that close; those words take the slow path.
   const char* p = word;
   const char* end = word + length;
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
+  const bool negative = *p == '-';
+  p += negative;
   uint64_t mantissa = 0;
-  int32_t fractionDigits = 0;
-  bool anyDigit = false;
-  for (; p != end && isDigit(*p); ++p, anyDigit = true) mantissa = std::min<uint64_t>(mantissa * 10 + uint64_t(*p - '0'), kExactMantissaLimit);
+  const char* digitsStart = p;
+  for (; p != end && isDigit(*p); ++p) mantissa = mantissa * 10 + uint64_t(*p - '0');
+  size_t digits = static_cast<size_t>(p - digitsStart);
+  size_t fractionDigits = 0;
   if (p != end && *p == '.') {
-    for (++p; p != end && isDigit(*p); ++p, anyDigit = true, ++fractionDigits) {
-      mantissa = std::min<uint64_t>(mantissa * 10 + uint64_t(*p - '0'), kExactMantissaLimit);
-    }
+    const char* fractionStart = ++p;
+    for (; p != end && isDigit(*p); ++p) mantissa = mantissa * 10 + uint64_t(*p - '0');
+    fractionDigits = static_cast<size_t>(p - fractionStart);
+    digits += fractionDigits;
   }
   const bool exotic = p != end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X');
-  if (!anyDigit || exotic || mantissa >= kExactMantissaLimit || fractionDigits > kExactPowerLimit) {
+  if (digits == 0 || digits > kFastDigits || exotic) return parseFloatSlow(word, length, value);
+  const double product = static_cast<double>(mantissa) * kInversePowersOfTen[fractionDigits];
+  const uint64_t below = std::bit_cast<uint64_t>(product) & kBelowFloatMask;
+  if (below + kMidpointMargin >= kFloatMidpoint && below <= kFloatMidpoint + kMidpointMargin) {
     return parseFloatSlow(word, length, value);
   }
-  const float magnitude = static_cast<float>(mantissa) / kPowersOfTen[fractionDigits];
+  const float magnitude = static_cast<float>(product);
   value = negative ? -magnitude : magnitude;
   return true;
 }
 
-int32_t classifyWord(const Word& word, Token& token, SceneLog& log) {
+[[gnu::always_inline]] inline int32_t classify(const Word& word, Token& token, SceneLog& log) {
   token.line = word.line;
   if (word.quoted) {
     token.kind = String;
@@ -243,10 +224,11 @@ int32_t classifyWord(const Word& word, Token& token, SceneLog& log) {
     return kTokenizeOk;
   }
   if (isDigit(first) || first == '-') {
-    const bool isFloat = std::memchr(word.start, '.', word.length) != nullptr;
+    bool isFloat = false;
+    for (size_t i = 0; i < word.length && !isFloat; ++i) isFloat = word.start[i] == '.';
     token.kind = isFloat ? Float : Int;
-    const bool parsed = isFloat ? parseFloatWord(word.start, word.length, token.value.real)
-                                : parseIntWord(word.start, word.length, token.value.integer);
+    const bool parsed = isFloat ? parseFloat(word.start, word.length, token.value.real)
+                                : parseInt(word.start, word.length, token.value.integer);
     if (parsed) return kTokenizeOk;
     char copy[kWordCopySize];
     copyWord(word, copy);
@@ -268,24 +250,94 @@ int32_t classifyWord(const Word& word, Token& token, SceneLog& log) {
   return kTokenizeOk;
 }
 
-TokenStream::~TokenStream() { std::free(text); }
+}  // namespace
 
-void TokenStream::adopt(char* fileText, size_t size) {
-  std::free(text);
+size_t dropCarriageReturns(char* text, size_t size) {
+  char* first = static_cast<char*>(std::memchr(text, kCarriageReturn, size));
+  if (first == nullptr) return size;
+  size_t out = static_cast<size_t>(first - text);
+  for (size_t in = out; in < size; ++in) {
+    if (text[in] == kCarriageReturn && ++in == size) break;  // the next character stands in, once
+    text[out++] = text[in];
+  }
+  return out;
+}
+
+WordStatus readWord(WordReader& reader, Word& word) { return nextWord(reader, word); }
+
+bool parseIntWord(const char* word, size_t length, int32_t& value) { return parseInt(word, length, value); }
+
+bool parseFloatWord(const char* word, size_t length, float& value) { return parseFloat(word, length, value); }
+
+int32_t classifyWord(const Word& word, Token& token, SceneLog& log) { return classify(word, token, log); }
+
+TokenList::~TokenList() { release(); }
+
+void TokenList::release() {
+  freeLarge(text);
+  freeLarge(kinds);
+  freeLarge(values);
+  freeLarge(lines);
+  text = nullptr;
+  kinds = nullptr;
+  values = nullptr;
+  lines = nullptr;
+  count = 0;
+  lineCount = 0;
+}
+
+int32_t TokenList::build(char* fileText, size_t size, SceneLog& log) {
+  release();
   text = fileText;
-  reader = WordReader{fileText, fileText + size, 1};
-}
-
-bool TokenStream::next(Token& token) {
-  if (text == nullptr) return false;
+  // Offsets and counts are 32-bit: larger files are refused as too large to hold.
+  if (size >= std::numeric_limits<uint32_t>::max() / 2) {
+    release();
+    return kTokenizeOutOfMemory;
+  }
+  // Only the pages the tokens use are ever touched, so the bound costs no memory.
+  const size_t capacity = maxTokens(size);
+  const size_t lineCapacity = capacity;  // a line change per token at most
+  kinds = static_cast<uint8_t*>(allocateLarge(capacity));
+  values = static_cast<uint32_t*>(allocateLarge(capacity * sizeof(uint32_t)));
+  lines = static_cast<LineStart*>(allocateLarge(lineCapacity * sizeof(LineStart)));
+  if (kinds == nullptr || values == nullptr || lines == nullptr) {
+    release();
+    return kTokenizeOutOfMemory;
+  }
+  WordReader reader{fileText, fileText + size, 1};
   Word word{};
-  if (readWord(reader, word) != WordStatus::Found) return false;
-  classifyWord(word, token, quiet);  // every word was checked when the file was read
-  if (token.kind == String) *word.terminator = 0;
-  return true;
+  Token token{};
+  for (;;) {
+    const WordStatus status = nextWord(reader, word);
+    if (status == WordStatus::End) return kTokenizeOk;
+    if (status == WordStatus::Unterminated) {
+      log.logLine("Unterminated string constant at line %d", word.line);
+      release();
+      return kTokenizeMalformed;
+    }
+    if (classify(word, token, log) != kTokenizeOk) {
+      release();
+      return kTokenizeMalformed;
+    }
+    uint32_t value = 0;
+    switch (token.kind) {
+      case Keyword: value = static_cast<uint32_t>(keywordRow(token.value.keyword)); break;
+      case Identifier: value = static_cast<uint32_t>(identifierRow(token.value.identifier)); break;
+      case String:
+        *word.terminator = 0;
+        value = static_cast<uint32_t>(word.start - fileText);
+        break;
+      case Int: value = std::bit_cast<uint32_t>(token.value.integer); break;
+      case Float: value = std::bit_cast<uint32_t>(token.value.real); break;
+    }
+    if (lineCount == 0 || lines[lineCount - 1].line != token.line) lines[lineCount++] = LineStart{count, token.line};
+    kinds[count] = static_cast<uint8_t>(token.kind);
+    values[count] = value;
+    ++count;
+  }
 }
 
-int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log) {
+int32_t tokenizeFile(const char* path, TokenList& tokens, SceneLog& log) {
   char* text = nullptr;
   size_t size = 0;
   const int32_t status = loadFile(path, text, size);
@@ -293,8 +345,8 @@ int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log) {
   return prepare(text, size, tokens, log);
 }
 
-int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log) {
-  char* text = static_cast<char*>(std::malloc(size + 1));
+int32_t tokenizeBuffer(const char* bytes, size_t size, TokenList& tokens, SceneLog& log) {
+  char* text = static_cast<char*>(allocateLarge(size + 1));
   if (text == nullptr) return kTokenizeOutOfMemory;
   if (size > 0) std::memcpy(text, bytes, size);
   return prepare(text, size, tokens, log);

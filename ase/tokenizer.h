@@ -1,13 +1,15 @@
 // Cuts a scene file into words and classifies each word into a token.
 //
-// The file is read into memory whole and checked whole before any token is handed out,
+// The file is read into memory whole and turned into tokens whole before any is walked,
 // so a malformed number or an unterminated quoted word stops the load before anything
-// is interpreted; the tokens themselves are then made one at a time as the walk asks.
+// is interpreted.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "ase/keyword_table.h"
 #include "ase/scene_log.h"
 #include "ase/token.h"
 
@@ -59,30 +61,58 @@ bool parseFloatWord(const char* word, size_t length, float& value);
 // can't-parse line. A String's text is word.start (not yet NUL-terminated).
 int32_t classifyWord(const Word& word, Token& token, SceneLog& log);
 
-// The token list of one file, handed out front to back.
-class TokenStream {
+// The token list of one file, kept compact: a kind byte and a 4-byte value per token
+// (Strings as offsets into the file's own text, NUL-terminated in place), and the line
+// only where it changes. Texts stay valid as long as the list lives.
+class TokenList {
  public:
-  TokenStream() = default;
-  ~TokenStream();
-  TokenStream(const TokenStream&) = delete;
-  TokenStream& operator=(const TokenStream&) = delete;
+  TokenList() = default;
+  ~TokenList();
+  TokenList(const TokenList&) = delete;
+  TokenList& operator=(const TokenList&) = delete;
 
-  // Takes the file's characters (malloc'd, with one spare byte after size).
-  void adopt(char* text, size_t size);
+  // Takes the file's characters (from allocateLarge, one spare byte after size) and cuts them
+  // into tokens. Returns kTokenizeOk, kTokenizeOutOfMemory or kTokenizeMalformed (after
+  // logging why).
+  int32_t build(char* text, size_t size, SceneLog& log);
 
-  // The next token, false at the end of the list. String texts stay valid as long as
-  // the stream lives.
-  bool next(Token& token);
+  uint32_t size() const { return count; }
+
+  // Token number index (below size()); lineHint is a cursor into the line table that
+  // only moves forward, so walking the list in order costs nothing per token.
+  void token(uint32_t index, uint32_t& lineHint, Token& out) const {
+    const uint32_t value = values[index];
+    out.kind = static_cast<TokenKind>(kinds[index]);
+    switch (out.kind) {
+      case Keyword: out.value.keyword = &keywordTable[value]; break;
+      case Identifier: out.value.identifier = &identifierTable[value]; break;
+      case String: out.value.text = text + value; break;
+      case Int: out.value.integer = std::bit_cast<int32_t>(value); break;
+      case Float: out.value.real = std::bit_cast<float>(value); break;
+    }
+    while (lineHint + 1 < lineCount && lines[lineHint + 1].firstToken <= index) ++lineHint;
+    out.line = lines[lineHint].line;
+  }
 
  private:
+  struct LineStart {
+    uint32_t firstToken;
+    int32_t line;
+  };
+
+  void release();
+
   char* text = nullptr;
-  WordReader reader{nullptr, nullptr, 1};
-  SceneLog quiet{SceneLog::Sink::Null};
+  uint8_t* kinds = nullptr;
+  uint32_t* values = nullptr;
+  LineStart* lines = nullptr;
+  uint32_t count = 0;
+  uint32_t lineCount = 0;
 };
 
-// Reads the named file whole into the stream. Returns kTokenizeOk, kTokenizeCannotOpen,
+// Reads the named file whole into the list. Returns kTokenizeOk, kTokenizeCannotOpen,
 // kTokenizeOutOfMemory or kTokenizeMalformed.
-int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log);
+int32_t tokenizeFile(const char* path, TokenList& tokens, SceneLog& log);
 
 // The same from bytes in memory (fuzzing, tests).
-int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log);
+int32_t tokenizeBuffer(const char* bytes, size_t size, TokenList& tokens, SceneLog& log);

@@ -107,9 +107,13 @@ class RecordingBuilder : public SceneBuilder {
   template <typename... Args>
   void record(const char* format, Args... args) {
     if (!keepCalls) return;
-    char line[512];
-    std::snprintf(line, sizeof line, format, promote(args)...);
-    calls.emplace_back(line);
+    if constexpr (sizeof...(Args) == 0) {
+      calls.emplace_back(format);
+    } else {
+      char line[512];
+      std::snprintf(line, sizeof line, format, promote(args)...);
+      calls.emplace_back(line);
+    }
   }
   static double promote(float value) { return value; }
   static int32_t promote(int32_t value) { return value; }

@@ -34,13 +34,15 @@ inline std::ostream& operator<<(std::ostream& out, const TokenDump& t) {
 inline std::vector<TokenDump> dumpTokens(const std::string& bytes, int32_t* status = nullptr,
                                          std::string* logText = nullptr) {
   SceneLog log(SceneLog::Sink::Memory);
-  TokenStream stream;
-  const int32_t result = tokenizeBuffer(bytes.data(), bytes.size(), stream, log);
+  TokenList list;
+  const int32_t result = tokenizeBuffer(bytes.data(), bytes.size(), list, log);
   if (status != nullptr) *status = result;
   if (logText != nullptr) *logText = log.text();
   std::vector<TokenDump> out;
   Token token{};
-  while (result == kTokenizeOk && stream.next(token)) {
+  uint32_t lineHint = 0;
+  for (uint32_t i = 0; result == kTokenizeOk && i < list.size(); ++i) {
+    list.token(i, lineHint, token);
     TokenDump dump{token.line, token.kind, -1, 0, 0.0f, ""};
     switch (token.kind) {
       case Keyword: dump.row = keywordRow(token.value.keyword); break;
