@@ -384,9 +384,9 @@ struct SongComposer::MainStyle {
     const Melody* tune = &kHook;
     bool crash = true;
     bool openHats = false;
-    bool fill = false;
-    bool bigFill = false;
-    int leadTranspose = 0;
+    bool shortFill = false;  // a beat of snare at the end
+    bool fill = false;       // the last half bar
+    bool bigFill = false;    // and a riser over the second half
     int arpOctave = 1;
 };
 
@@ -450,11 +450,13 @@ XmPattern SongComposer::mainPart(const MainStyle& style) {
     if (style.fill) {
         drums(sheet, DrumStyle{true, false, false, 2, false, 64}, grooveEnd, kRows);
         snareRoll(sheet, grooveEnd, kRows, 1, 30, 60);
+    } else if (style.shortFill) {
+        snareRoll(sheet, kRows - kBeatRows, kRows, 1, 36, 56);
     }
     bassline(sheet, chords, BassStyle::rolling, 46, 0, kRows);
     padChords(sheet, chords, 24, 0, kBars);
     arpeggio(sheet, chords, style.arpOctave, 1, 14, 0, kRows);
-    leadWithEcho(sheet, *style.tune, kLead, 48, style.leadTranspose);
+    leadWithEcho(sheet, *style.tune, kLead, 48, 0);
     if (style.bigFill) {
         riseFrom(sheet, 32, "C-3", 40, 0x02);
     }
@@ -473,7 +475,7 @@ XmPattern SongComposer::closing(int stage) {
         padChords(sheet, chords, 26, 0, kBars);
         leadWithEcho(sheet, kHook, kLead, 32, 0);
         break;
-    case 1:  // the lens: the beat drops out, arpeggios and bells float
+    case 1:  // the lens: the beat drops out, the arpeggio floats over held chords
         padChords(sheet, chords, 26, 0, kBars);
         bassline(sheet, chords, BassStyle::held, 40, 0, kRows);
         arpeggio(sheet, chords, 1, 1, 14, 0, kRows);
@@ -542,6 +544,7 @@ XmModule SongComposer::compose() {
     MainStyle answer;
     answer.tune = &kHookAnswer;
     answer.crash = false;
+    answer.shortFill = true;
     MainStyle hookOpen = hook;
     hookOpen.openHats = true;
     hookOpen.arpOctave = 2;
