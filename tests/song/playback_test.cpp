@@ -127,6 +127,40 @@ TEST(SongPlayers, LibopenmptAndLibxmpAgreeOnOrdersAndDuration) {
     xmp_free_context(xmp);
 }
 
+// libxmp's own playback: the orders it passes through and the seconds until it would repeat.
+std::pair<std::vector<int>, double> playWithXmp() {
+    std::vector<int> orders;
+    size_t frames = 0;
+    xmp_context xmp = xmp_create_context();
+    if (xmp_load_module(xmp, songPath().c_str()) != 0) {
+        xmp_free_context(xmp);
+        return {orders, 0.0};
+    }
+    xmp_start_player(xmp, kRate, 0);
+    xmp_frame_info info;
+    while (xmp_play_frame(xmp) == 0) {
+        xmp_get_frame_info(xmp, &info);
+        if (info.loop_count > 0) {
+            break;
+        }
+        if (orders.empty() || orders.back() != info.pos) {
+            orders.push_back(info.pos);
+        }
+        frames += static_cast<size_t>(info.buffer_size) / 4;  // 16-bit stereo
+    }
+    xmp_end_player(xmp);
+    xmp_release_module(xmp);
+    xmp_free_context(xmp);
+    return {orders, static_cast<double>(frames) / kRate};
+}
+
+TEST(SongPlayers, BothPlayThroughTheSameOrdersForTheSameTime) {
+    const auto [xmpOrders, xmpSeconds] = playWithXmp();
+    const Render& r = render();
+    EXPECT_EQ(xmpOrders, r.orders);
+    EXPECT_NEAR(xmpSeconds, r.seconds, r.seconds * 0.01);
+}
+
 TEST(SongPlayback, RunsThroughEveryOrderToTheQuitOrderWithoutLoopingBack) {
     const Render& r = render();
     EXPECT_FALSE(r.wentBack);
