@@ -40,6 +40,7 @@ void FrontEnd::prepareVertices(const FrontEndState& state, const float* vertices
   clipVertices.resize(vertexCount);
   outcodes.resize(vertexCount);
   shaded.assign(vertexCount, kUnshaded);
+  projected.resize(vertexCount);
   const Matrix& m = state.worldViewProjection;
   for (uint32_t i = 0; i < vertexCount; ++i) {
     const float* p = vertices + static_cast<std::size_t>(i) * layout.stride;
@@ -80,15 +81,18 @@ void FrontEnd::shadeVertex(const FrontEndState& state, const float* vertices, co
     v.u = v.v = 0.0f;
   }
   shaded[index] = kShaded;
+  if ((outcodes[index] & kMustClipBits) == 0) projected[index] = project(state, v);
 }
 
 void FrontEnd::emitTriangle(const FrontEndState& state, const RasterTarget& target, const RasterTexture& texture,
                             const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-  const RasterVertex ra = project(state, a);
-  const RasterVertex rb = project(state, b);
-  const RasterVertex rc = project(state, c);
-  if (culled(state.cullMode, ra, rb, rc)) return;
-  drawTriangle(target, texture, ra, rb, rc);
+  emitProjected(state, target, texture, project(state, a), project(state, b), project(state, c));
+}
+
+void FrontEnd::emitProjected(const FrontEndState& state, const RasterTarget& target, const RasterTexture& texture,
+                             const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+  if (culled(state.cullMode, a, b, c)) return;
+  drawTriangle(target, texture, a, b, c);
 }
 
 void FrontEnd::drawClipped(const FrontEndState& state, const RasterTarget& target, const RasterTexture& texture,
@@ -127,7 +131,7 @@ void FrontEnd::drawTriangles(const FrontEndState& state, const RasterTarget& tar
       const ClipVertex* corners[3] = {&a, &b, &c};
       drawClipped(state, target, texture, corners);
     } else {
-      emitTriangle(state, target, texture, a, b, c);
+      emitProjected(state, target, texture, projected[i0], projected[i1], projected[i2]);
     }
   }
 }

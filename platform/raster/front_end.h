@@ -51,8 +51,12 @@ class FrontEnd {
                    const ClipVertex* corners[3]);
   void emitTriangle(const FrontEndState& state, const RasterTarget& target, const RasterTexture& texture,
                     const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+  void emitProjected(const FrontEndState& state, const RasterTarget& target, const RasterTexture& texture,
+                     const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
 
   std::vector<ClipVertex> clipVertices;
   std::vector<uint16_t> outcodes;
   std::vector<uint8_t> shaded;
+  // Screen vertices of the shaded vertices that need no clipping, projected once.
+  std::vector<RasterVertex> projected;
 };

@@ -1,10 +1,10 @@
-// Span loops: a plain per-pixel reference and an SSE2 loop doing the same arithmetic four
-// pixels at a time. Pixel: bytes B, G, R, X; lit colour 0..1; texel x lit rounded to 0..255.
+// Span loops: a plain per-pixel reference and SSE2 loops, one per mode, doing the same arithmetic
+// four pixels at a time. Pixel: bytes B, G, R, X; lit colour 0..1; texel x lit rounded to 0..255.
 #include "platform/raster/spans.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,13 +42,15 @@ uint32_t channel(float lit, int32_t shift) {
 }
 
 // Shades pixel i of the span (the depth test already passed).
-uint32_t shadePixel(const Span& span, const SpanMode& mode, float fi) {
+uint32_t shadePixel(const Span& span, const SpanValues& d, const SpanMode& mode, float fi) {
   const SpanValues& s = span.start;
-  const SpanValues& d = span.step;
   const float w = 1.0f / (s.rhw + fi * d.rhw);
-  const float r = clampUnit((s.rw + fi * d.rw) * w);
-  const float g = clampUnit((s.gw + fi * d.gw) * w);
-  const float b = clampUnit((s.bw + fi * d.bw) * w);
+  float r = mode.flatR, g = mode.flatG, b = mode.flatB;
+  if (!mode.flat) {
+    r = clampUnit((s.rw + fi * d.rw) * w);
+    g = clampUnit((s.gw + fi * d.gw) * w);
+    b = clampUnit((s.bw + fi * d.bw) * w);
+  }
   const RasterTexture* texture = mode.texture;
   if (!texture) return channel(b, 0) | channel(g, 8) | channel(r, 16);
   const float width = static_cast<float>(texture->width);
@@ -59,19 +61,6 @@ uint32_t shadePixel(const Span& span, const SpanMode& mode, float fi) {
   int32_t y = wrap(floorToInt(tv), texture->height);
   uint32_t texel = texture->texels[static_cast<std::ptrdiff_t>(y) * texture->pitch + x];
   return modulate(texel, 0, b) | modulate(texel, 8, g) | modulate(texel, 16, r);
-}
-
-// Pixels first .. count-1 one at a time.
-void spanTail(const Span& span, const SpanMode& mode, int32_t first) {
-  for (int32_t i = first; i < span.count; ++i) {
-    const float fi = static_cast<float>(i);
-    const float z = span.start.z + fi * span.step.z;
-    if (mode.depthTest) {
-      if (!(z <= span.depth[i])) continue;
-      span.depth[i] = z;
-    }
-    span.color[i] = shadePixel(span, mode, fi);
-  }
 }
 
 #if defined(__SSE2__)
@@ -97,85 +86,216 @@ __m128 channelOf(__m128i texels, int32_t shift) {
 // Rounded product of a 0..255 float and a 0..1 lit value, as an integer lane.
 __m128i roundProduct(__m128 a, __m128 b) { return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, b), splat(0.5f))); }
 
-// Four texels at wrapped coordinates: power-of-two sizes by mask, others per lane.
-__m128i fetchTexels(const RasterTexture& texture, bool powerOfTwo, __m128i tx, __m128i ty) {
-  alignas(16) int32_t xs[4];
-  alignas(16) int32_t ys[4];
-  if (powerOfTwo) {
-    tx = _mm_and_si128(tx, _mm_set1_epi32(texture.width - 1));
-    ty = _mm_and_si128(ty, _mm_set1_epi32(texture.height - 1));
-  }
-  _mm_store_si128(reinterpret_cast<__m128i*>(xs), tx);
-  _mm_store_si128(reinterpret_cast<__m128i*>(ys), ty);
-  if (!powerOfTwo) {
-    for (int32_t k = 0; k < 4; ++k) {
-      xs[k] = wrap(xs[k], texture.width);
-      ys[k] = wrap(ys[k], texture.height);
-    }
-  }
-  const uint32_t* t = texture.texels;
-  const std::ptrdiff_t pitch = texture.pitch;
-  return _mm_set_epi32(static_cast<int32_t>(t[ys[3] * pitch + xs[3]]), static_cast<int32_t>(t[ys[2] * pitch + xs[2]]),
-                       static_cast<int32_t>(t[ys[1] * pitch + xs[1]]), static_cast<int32_t>(t[ys[0] * pitch + xs[0]]));
+// Per-lane wrap for sizes that are not powers of two.
+__m128i wrapLanes(__m128i t, int32_t size) {
+  alignas(16) int32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), t);
+  for (int32_t& lane : lanes) lane = wrap(lane, size);
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
 }
 
-void drawSpanSse(const Span& span, const SpanMode& mode) {
-  const SpanValues& s = span.start;
-  const SpanValues& d = span.step;
-  const RasterTexture* texture = mode.texture;
-  const bool powerOfTwo = texture && isPowerOfTwo(texture->width) && isPowerOfTwo(texture->height);
+// How the lit colour of a span is had.
+enum class Shade { Gouraud, Flat, White };
+
+// The steps and texture of a triangle, splatted once for all its rows.
+struct QuadSteps {
+  __m128 dz, drhw, duw, dvw, drw, dgw, dbw;
+  __m128 flatR, flatG, flatB;
+  __m128 width, height;
+  __m128i widthMask, heightMask;
+  __m128i pitchShift;  // log2 of the pitch, for power-of-two textures
+  const uint32_t* texels;
+  std::ptrdiff_t pitch;
+  int32_t textureWidth, textureHeight;
+};
+
+// The values at a row's first pixel, splatted.
+struct QuadStart {
+  __m128 z, rhw, uw, vw, rw, gw, bw;
+};
+
+QuadSteps quadSteps(const SpanValues& d, const SpanMode& mode) {
+  QuadSteps k;
+  k.dz = splat(d.z), k.drhw = splat(d.rhw), k.duw = splat(d.uw), k.dvw = splat(d.vw);
+  k.drw = splat(d.rw), k.dgw = splat(d.gw), k.dbw = splat(d.bw);
+  k.flatR = splat(mode.flatR), k.flatG = splat(mode.flatG), k.flatB = splat(mode.flatB);
+  const RasterTexture* t = mode.texture;
+  k.texels = t ? t->texels : nullptr;
+  k.pitch = t ? t->pitch : 0;
+  k.textureWidth = t ? t->width : 1;
+  k.textureHeight = t ? t->height : 1;
+  k.width = splat(static_cast<float>(k.textureWidth));
+  k.height = splat(static_cast<float>(k.textureHeight));
+  k.widthMask = _mm_set1_epi32(k.textureWidth - 1);
+  k.heightMask = _mm_set1_epi32(k.textureHeight - 1);
+  int32_t shift = 0;
+  while (shift < 30 && (int64_t{1} << shift) < k.pitch) ++shift;
+  k.pitchShift = _mm_cvtsi32_si128(shift);
+  return k;
+}
+
+template <Shade kShade>
+QuadStart quadStart(const SpanValues& s) {
+  QuadStart q;
+  q.z = splat(s.z), q.rhw = splat(s.rhw), q.uw = splat(s.uw), q.vw = splat(s.vw);
+  if (kShade == Shade::Gouraud) q.rw = splat(s.rw), q.gw = splat(s.gw), q.bw = splat(s.bw);
+  return q;
+}
+
+// The first n (1 to 3) lanes from memory, the rest zero; no byte past them is read.
+__m128 loadPartial(const float* p, int32_t n) {
+  if (n == 1) return _mm_load_ss(p);
+  const __m128 low = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+  return n == 2 ? low : _mm_movelh_ps(low, _mm_load_ss(p + 2));
+}
+
+// Stores the first n (1 to 3) lanes.
+void storePartial(float* p, __m128 v, int32_t n) {
+  if (n == 1) {
+    _mm_store_ss(p, v);
+    return;
+  }
+  _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(v));
+  if (n == 3) _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
+}
+
+// Four pixels at fi (their indices in the span), kept where pass is set; depth and colour
+// come in and go out as registers.
+template <bool kDepthTest, bool kTextured, bool kPowerOfTwo, Shade kShade>
+inline void shadeQuad(const QuadSteps& k, const QuadStart& q, __m128 fi, __m128 pass, __m128& depth, __m128i& color) {
+  const __m128 z = _mm_add_ps(q.z, _mm_mul_ps(fi, k.dz));
+  if (kDepthTest) {
+    pass = _mm_and_ps(pass, _mm_cmple_ps(z, depth));
+    if (_mm_movemask_ps(pass) == 0) return;
+    depth = _mm_or_ps(_mm_and_ps(pass, z), _mm_andnot_ps(pass, depth));
+  }
   const __m128 zero = _mm_setzero_ps(), one = splat(1.0f);
-  const __m128 low = splat(-kMaxTexelCoordinate), high = splat(kMaxTexelCoordinate);
-  const __m128 width = splat(texture ? static_cast<float>(texture->width) : 0.0f);
-  const __m128 height = splat(texture ? static_cast<float>(texture->height) : 0.0f);
-  __m128 fi = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-  const __m128 four = splat(4.0f);
-  int32_t i = 0;
-  for (; i + 4 <= span.count; i += 4, fi = _mm_add_ps(fi, four)) {
-    const __m128 z = _mm_add_ps(splat(s.z), _mm_mul_ps(fi, splat(d.z)));
-    __m128 pass = _mm_castsi128_ps(_mm_set1_epi32(-1));
-    float* depth = span.depth + i;
-    if (mode.depthTest) {
-      const __m128 stored = _mm_loadu_ps(depth);
-      pass = _mm_cmple_ps(z, stored);
-      if (_mm_movemask_ps(pass) == 0) continue;
-      _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(pass, z), _mm_andnot_ps(pass, stored)));
+  const __m128 w = _mm_div_ps(one, _mm_add_ps(q.rhw, _mm_mul_ps(fi, k.drhw)));
+  __m128 r = k.flatR, g = k.flatG, b = k.flatB;
+  if (kShade == Shade::Gouraud) {
+    r = clamp(_mm_mul_ps(_mm_add_ps(q.rw, _mm_mul_ps(fi, k.drw)), w), zero, one);
+    g = clamp(_mm_mul_ps(_mm_add_ps(q.gw, _mm_mul_ps(fi, k.dgw)), w), zero, one);
+    b = clamp(_mm_mul_ps(_mm_add_ps(q.bw, _mm_mul_ps(fi, k.dbw)), w), zero, one);
+  }
+  __m128i pixels;
+  if (kTextured) {
+    const __m128 low = splat(-kMaxTexelCoordinate), high = splat(kMaxTexelCoordinate);
+    const __m128 tu = clamp(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(q.uw, _mm_mul_ps(fi, k.duw)), w), k.width), low, high);
+    const __m128 tv = clamp(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(q.vw, _mm_mul_ps(fi, k.dvw)), w), k.height), low, high);
+    __m128i tx = floorToInt(tu), ty = floorToInt(tv);
+    __m128i index;
+    if (kPowerOfTwo) {
+      // Rows of a power-of-two pitch: the index is (y << shift) | x.
+      index = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(ty, k.heightMask), k.pitchShift), _mm_and_si128(tx, k.widthMask));
+    } else {
+      alignas(16) int32_t xs[4];
+      alignas(16) int32_t ys[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(xs), wrapLanes(tx, k.textureWidth));
+      _mm_store_si128(reinterpret_cast<__m128i*>(ys), wrapLanes(ty, k.textureHeight));
+      index = _mm_setr_epi32(static_cast<int32_t>(ys[0] * k.pitch + xs[0]), static_cast<int32_t>(ys[1] * k.pitch + xs[1]),
+                             static_cast<int32_t>(ys[2] * k.pitch + xs[2]), static_cast<int32_t>(ys[3] * k.pitch + xs[3]));
     }
-    const __m128 w = _mm_div_ps(one, _mm_add_ps(splat(s.rhw), _mm_mul_ps(fi, splat(d.rhw))));
-    const __m128 r = clamp(_mm_mul_ps(_mm_add_ps(splat(s.rw), _mm_mul_ps(fi, splat(d.rw))), w), zero, one);
-    const __m128 g = clamp(_mm_mul_ps(_mm_add_ps(splat(s.gw), _mm_mul_ps(fi, splat(d.gw))), w), zero, one);
-    const __m128 b = clamp(_mm_mul_ps(_mm_add_ps(splat(s.bw), _mm_mul_ps(fi, splat(d.bw))), w), zero, one);
-    __m128i pixels;
-    if (texture) {
-      const __m128 tu = clamp(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(splat(s.uw), _mm_mul_ps(fi, splat(d.uw))), w), width), low, high);
-      const __m128 tv = clamp(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(splat(s.vw), _mm_mul_ps(fi, splat(d.vw))), w), height), low, high);
-      const __m128i texels = fetchTexels(*texture, powerOfTwo, floorToInt(tu), floorToInt(tv));
+    // Lanes that are not written fetch texel 0, which stays in cache, instead of a far one.
+    index = _mm_and_si128(index, _mm_castps_si128(pass));
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    const uint32_t* t = k.texels;
+    const __m128i texels = _mm_setr_epi32(static_cast<int32_t>(t[at[0]]), static_cast<int32_t>(t[at[1]]),
+                                          static_cast<int32_t>(t[at[2]]), static_cast<int32_t>(t[at[3]]));
+    if (kShade == Shade::White) {
+      // texel x 1, rounded, is the texel itself.
+      pixels = _mm_and_si128(texels, _mm_set1_epi32(0x00FFFFFF));
+    } else {
       pixels = _mm_or_si128(
           _mm_or_si128(roundProduct(channelOf(texels, 0), b), _mm_slli_epi32(roundProduct(channelOf(texels, 8), g), 8)),
           _mm_slli_epi32(roundProduct(channelOf(texels, 16), r), 16));
-    } else {
-      const __m128 full = splat(255.0f);
-      pixels = _mm_or_si128(_mm_or_si128(roundProduct(b, full), _mm_slli_epi32(roundProduct(g, full), 8)),
-                            _mm_slli_epi32(roundProduct(r, full), 16));
     }
-    __m128i* color = reinterpret_cast<__m128i*>(span.color + i);
-    const __m128i keep = _mm_castps_si128(pass);
-    const __m128i old = _mm_loadu_si128(color);
-    _mm_storeu_si128(color, _mm_or_si128(_mm_and_si128(keep, pixels), _mm_andnot_si128(keep, old)));
+  } else {
+    const __m128 full = splat(255.0f);
+    pixels = _mm_or_si128(_mm_or_si128(roundProduct(b, full), _mm_slli_epi32(roundProduct(g, full), 8)),
+                          _mm_slli_epi32(roundProduct(r, full), 16));
   }
-  spanTail(span, mode, i);
+  const __m128i keep = _mm_castps_si128(pass);
+  color = _mm_or_si128(_mm_and_si128(keep, pixels), _mm_andnot_si128(keep, color));
+}
+
+// Every row of a triangle: whole quads in place, the last 1 to 3 pixels of a row through
+// partial loads and stores, so nothing beyond the row's run is read or written.
+template <bool kDepthTest, bool kTextured, bool kPowerOfTwo, Shade kShade>
+void spansSse(const SpanBatch& batch, const SpanMode& mode) {
+  const QuadSteps k = quadSteps(batch.step, mode);
+  const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  const __m128 four = splat(4.0f);
+  const __m128 firstLanes = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+  for (int32_t row = 0; row < batch.count; ++row) {
+    const Span& span = batch.spans[row];
+    const QuadStart q = quadStart<kShade>(span.start);
+    __m128 fi = firstLanes;
+    int32_t i = 0;
+    for (; i + 4 <= span.count; i += 4, fi = _mm_add_ps(fi, four)) {
+      float* depthAt = span.depth + i;
+      __m128i* colorAt = reinterpret_cast<__m128i*>(span.color + i);
+      __m128 depth = kDepthTest ? _mm_loadu_ps(depthAt) : _mm_setzero_ps();
+      __m128i color = _mm_loadu_si128(colorAt);
+      shadeQuad<kDepthTest, kTextured, kPowerOfTwo, kShade>(k, q, fi, all, depth, color);
+      if (kDepthTest) _mm_storeu_ps(depthAt, depth);
+      _mm_storeu_si128(colorAt, color);
+    }
+    const int32_t left = span.count - i;
+    if (left == 0) continue;
+    float* depthAt = span.depth + i;
+    float* colorAt = reinterpret_cast<float*>(span.color + i);
+    __m128 depth = kDepthTest ? loadPartial(depthAt, left) : _mm_setzero_ps();
+    __m128i color = _mm_castps_si128(loadPartial(colorAt, left));
+    const __m128 lanes = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(left)));
+    shadeQuad<kDepthTest, kTextured, kPowerOfTwo, kShade>(k, q, fi, lanes, depth, color);
+    if (kDepthTest) storePartial(depthAt, depth, left);
+    storePartial(colorAt, _mm_castsi128_ps(color), left);
+  }
+}
+
+template <bool kDepthTest, bool kTextured, bool kPowerOfTwo>
+SpanFunction byShade(const SpanMode& mode) {
+  if (!mode.flat) return spansSse<kDepthTest, kTextured, kPowerOfTwo, Shade::Gouraud>;
+  const bool white = kTextured && mode.flatR == 1.0f && mode.flatG == 1.0f && mode.flatB == 1.0f;
+  return white ? spansSse<kDepthTest, kTextured, kPowerOfTwo, Shade::White>
+               : spansSse<kDepthTest, kTextured, kPowerOfTwo, Shade::Flat>;
+}
+
+template <bool kDepthTest>
+SpanFunction byTexture(const SpanMode& mode) {
+  const RasterTexture* t = mode.texture;
+  if (!t) return byShade<kDepthTest, false, false>(mode);
+  if (isPowerOfTwo(t->width) && isPowerOfTwo(t->height) && isPowerOfTwo(t->pitch)) {
+    return byShade<kDepthTest, true, true>(mode);
+  }
+  return byShade<kDepthTest, true, false>(mode);
 }
 
 #endif
 
 }  // namespace
 
-void drawSpanReference(const Span& span, const SpanMode& mode) { spanTail(span, mode, 0); }
+void drawSpansReference(const SpanBatch& batch, const SpanMode& mode) {
+  for (int32_t row = 0; row < batch.count; ++row) {
+    const Span& span = batch.spans[row];
+    for (int32_t i = 0; i < span.count; ++i) {
+      const float fi = static_cast<float>(i);
+      const float z = span.start.z + fi * batch.step.z;
+      if (mode.depthTest) {
+        if (!(z <= span.depth[i])) continue;
+        span.depth[i] = z;
+      }
+      span.color[i] = shadePixel(span, batch.step, mode, fi);
+    }
+  }
+}
 
-void drawSpan(const Span& span, const SpanMode& mode) {
+SpanFunction selectSpanFunction(const SpanMode& mode) {
 #if defined(__SSE2__)
-  drawSpanSse(span, mode);
+  return mode.depthTest ? byTexture<true>(mode) : byTexture<false>(mode);
 #else
-  spanTail(span, mode, 0);
+  (void)mode;
+  return drawSpansReference;
 #endif
 }

@@ -15,20 +15,32 @@ struct SpanValues {
   float rw, gw, bw;
 };
 
+// One row of a triangle: where it starts and its values at the first pixel.
 struct Span {
   uint32_t* color;  // first pixel of the run
   float* depth;     // its depth
   int32_t count;
   SpanValues start;
-  SpanValues step;
 };
 
 // How a triangle's spans are drawn, chosen once per triangle.
 struct SpanMode {
   const RasterTexture* texture;  // null: untextured
   bool depthTest;
+  // All three vertices share one lit colour: it is used as is, not interpolated.
+  bool flat;
+  float flatR, flatG, flatB;
 };
 
-// The fast loop (SSE2 where available) and the plain reference loop; both give the same bytes.
-void drawSpan(const Span& span, const SpanMode& mode);
-void drawSpanReference(const Span& span, const SpanMode& mode);
+// Rows of one triangle: they share its steps per pixel and its mode.
+struct SpanBatch {
+  const Span* spans;
+  int32_t count;
+  SpanValues step;
+};
+
+using SpanFunction = void (*)(const SpanBatch& batch, const SpanMode& mode);
+
+// The fast loop for a mode (SSE2 where available); the plain reference loop gives the same bytes.
+SpanFunction selectSpanFunction(const SpanMode& mode);
+void drawSpansReference(const SpanBatch& batch, const SpanMode& mode);

@@ -12,8 +12,7 @@ namespace {
 
 // Coordinates past this are wrapped back towards zero per triangle; the span clamps the rest.
 constexpr float kLargeTextureCoordinate = 1024.0f;
-
-using SpanFunction = void (*)(const Span&, const SpanMode&);
+constexpr int32_t kRowsPerBatch = 64;
 
 // An edge from its top vertex down: x at a row's centre y. Both triangles sharing an edge
 // evaluate the same expression from the same top vertex, so their spans meet exactly.
@@ -21,6 +20,12 @@ struct Edge {
   float x0, y0, slope;
   float xAt(float y) const { return x0 + (y - y0) * slope; }
 };
+
+// The smallest whole number at or above x, for x well inside int32 range.
+int32_t ceilToInt(float x) {
+  const int32_t t = static_cast<int32_t>(x);
+  return static_cast<float>(t) < x ? t + 1 : t;
+}
 
 Edge edgeBetween(const RasterVertex& top, const RasterVertex& bottom) {
   float dy = bottom.y - top.y;
@@ -49,7 +54,14 @@ float wrapShift(float a, float b, float c) {
   return std::floor(low);
 }
 
-void rasterize(const RasterTarget& target, const RasterTexture& texture, const RasterVertex& a, const RasterVertex& b,
+// The triangle's span mode: its texture, the depth test, and one colour when all three share it.
+SpanMode spanModeOf(const RasterTarget& target, const RasterTexture& texture, const RasterVertex& a,
+                    const RasterVertex& b, const RasterVertex& c) {
+  const bool flat = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b;
+  return {texture.texels ? &texture : nullptr, target.depthTest, flat, a.r, a.g, a.b};
+}
+
+void rasterize(const RasterTarget& target, const SpanMode& mode, const RasterVertex& a, const RasterVertex& b,
                const RasterVertex& c, SpanFunction spanFunction) {
   const RasterVertex* v0 = &a;
   const RasterVertex* v1 = &b;
@@ -65,9 +77,9 @@ void rasterize(const RasterTarget& target, const RasterTexture& texture, const R
   if (!(std::fabs(det) > 0.0f) || !std::isfinite(det)) return;
 
   const RasterRect& clip = target.clip;
-  const float yFirst = std::max(std::ceil(v0->y), static_cast<float>(clip.top));
-  const float yLast = std::min(std::ceil(v2->y), static_cast<float>(clip.bottom));
-  if (!(yFirst < yLast)) return;
+  const int32_t yFirst = ceilToInt(std::max(v0->y, static_cast<float>(clip.top)));
+  const int32_t yLast = ceilToInt(std::min(v2->y, static_cast<float>(clip.bottom)));
+  if (yFirst >= yLast) return;
 
   const float uShift = wrapShift(a.u, b.u, c.u);
   const float vShift = wrapShift(a.v, b.v, c.v);
@@ -80,52 +92,71 @@ void rasterize(const RasterTarget& target, const RasterTexture& texture, const R
   gradient(s0.rhw, s1.rhw, s2.rhw, dx1, dy1, dx2, dy2, inverseDet, &ddx.rhw, &ddy.rhw);
   gradient(s0.uw, s1.uw, s2.uw, dx1, dy1, dx2, dy2, inverseDet, &ddx.uw, &ddy.uw);
   gradient(s0.vw, s1.vw, s2.vw, dx1, dy1, dx2, dy2, inverseDet, &ddx.vw, &ddy.vw);
-  gradient(s0.rw, s1.rw, s2.rw, dx1, dy1, dx2, dy2, inverseDet, &ddx.rw, &ddy.rw);
-  gradient(s0.gw, s1.gw, s2.gw, dx1, dy1, dx2, dy2, inverseDet, &ddx.gw, &ddy.gw);
-  gradient(s0.bw, s1.bw, s2.bw, dx1, dy1, dx2, dy2, inverseDet, &ddx.bw, &ddy.bw);
+  if (mode.flat) {
+    // One colour for the whole triangle: nothing of it is interpolated.
+    ddx.rw = ddy.rw = ddx.gw = ddy.gw = ddx.bw = ddy.bw = 0.0f;
+  } else {
+    gradient(s0.rw, s1.rw, s2.rw, dx1, dy1, dx2, dy2, inverseDet, &ddx.rw, &ddy.rw);
+    gradient(s0.gw, s1.gw, s2.gw, dx1, dy1, dx2, dy2, inverseDet, &ddx.gw, &ddy.gw);
+    gradient(s0.bw, s1.bw, s2.bw, dx1, dy1, dx2, dy2, inverseDet, &ddx.bw, &ddy.bw);
+  }
 
   const Edge longEdge = edgeBetween(*v0, *v2);
   const Edge upperEdge = edgeBetween(*v0, *v1);
   const Edge lowerEdge = edgeBetween(*v1, *v2);
   // det > 0: the middle vertex lies right of the long edge, so the long edge is the left one.
   const bool longIsLeft = det > 0.0f;
-  const SpanMode mode{texture.texels ? &texture : nullptr, target.depthTest};
   const float clipLeft = static_cast<float>(clip.left);
   const float clipRight = static_cast<float>(clip.right);
 
-  Span span;
-  span.step = ddx;
-  for (int32_t y = static_cast<int32_t>(yFirst); y < static_cast<int32_t>(yLast); ++y) {
+  // Rows go to the span loop in batches, so its per-triangle setup is paid once a batch.
+  Span rows[kRowsPerBatch];
+  SpanBatch batch{rows, 0, ddx};
+  for (int32_t y = yFirst; y < yLast; ++y) {
     const float fy = static_cast<float>(y);
     const float xLong = longEdge.xAt(fy);
     const float xShort = fy < v1->y ? upperEdge.xAt(fy) : lowerEdge.xAt(fy);
     const float xLeft = longIsLeft ? xLong : xShort;
     const float xRight = longIsLeft ? xShort : xLong;
-    // Top-left rule: a pixel centre on a left edge is in, on a right edge out.
-    const float xFirst = std::max(std::ceil(xLeft), clipLeft);
-    const float xEnd = std::min(std::ceil(xRight), clipRight);
-    if (!(xFirst < xEnd)) continue;
-    const int32_t x = static_cast<int32_t>(xFirst);
-    const float ox = xFirst - v0->x, oy = fy - v0->y;
-    span.start = {s0.z + ddx.z * ox + ddy.z * oy,       s0.rhw + ddx.rhw * ox + ddy.rhw * oy,
-                  s0.uw + ddx.uw * ox + ddy.uw * oy,    s0.vw + ddx.vw * ox + ddy.vw * oy,
-                  s0.rw + ddx.rw * ox + ddy.rw * oy,    s0.gw + ddx.gw * ox + ddy.gw * oy,
-                  s0.bw + ddx.bw * ox + ddy.bw * oy};
-    span.count = static_cast<int32_t>(xEnd) - x;
+    // Top-left rule: a pixel centre on a left edge is in, on a right edge out. Clamping to the
+    // whole-number clip first leaves the rounding up unchanged and the values small.
+    const int32_t x = ceilToInt(std::max(xLeft, clipLeft));
+    const int32_t xEnd = ceilToInt(std::min(xRight, clipRight));
+    if (x >= xEnd) continue;
+    const float ox = static_cast<float>(x) - v0->x, oy = fy - v0->y;
+    Span& span = rows[batch.count++];
+    SpanValues& start = span.start;
+    start.z = s0.z + ddx.z * ox + ddy.z * oy;
+    start.rhw = s0.rhw + ddx.rhw * ox + ddy.rhw * oy;
+    start.uw = s0.uw + ddx.uw * ox + ddy.uw * oy;
+    start.vw = s0.vw + ddx.vw * ox + ddy.vw * oy;
+    if (mode.flat) {
+      start.rw = start.gw = start.bw = 0.0f;
+    } else {
+      start.rw = s0.rw + ddx.rw * ox + ddy.rw * oy;
+      start.gw = s0.gw + ddx.gw * ox + ddy.gw * oy;
+      start.bw = s0.bw + ddx.bw * ox + ddy.bw * oy;
+    }
+    span.count = xEnd - x;
     span.color = reinterpret_cast<uint32_t*>(target.color + static_cast<std::ptrdiff_t>(y) * target.colorPitch) + x;
     span.depth = reinterpret_cast<float*>(target.depth + static_cast<std::ptrdiff_t>(y) * target.depthPitch) + x;
-    spanFunction(span, mode);
+    if (batch.count == kRowsPerBatch) {
+      spanFunction(batch, mode);
+      batch.count = 0;
+    }
   }
+  if (batch.count > 0) spanFunction(batch, mode);
 }
 
 }  // namespace
 
 void drawTriangle(const RasterTarget& target, const RasterTexture& texture, const RasterVertex& a,
                   const RasterVertex& b, const RasterVertex& c) {
-  rasterize(target, texture, a, b, c, drawSpan);
+  const SpanMode mode = spanModeOf(target, texture, a, b, c);
+  rasterize(target, mode, a, b, c, selectSpanFunction(mode));
 }
 
 void drawTriangleReference(const RasterTarget& target, const RasterTexture& texture, const RasterVertex& a,
                            const RasterVertex& b, const RasterVertex& c) {
-  rasterize(target, texture, a, b, c, drawSpanReference);
+  rasterize(target, spanModeOf(target, texture, a, b, c), a, b, c, drawSpansReference);
 }

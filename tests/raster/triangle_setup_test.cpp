@@ -140,6 +140,11 @@ TEST(TriangleSetup, FastSpansGiveTheReferenceBytes) {
         p = {random.next() * 80 - 8, random.next() * 80 - 8, random.next(), 0.2f + random.next() * 2,
              random.next(), random.next(), random.next(), random.next() * 6 - 3, random.next() * 6 - 3};
       }
+      // Every third triangle one colour, white or not, as lit rooms give.
+      if (t % 3 != 0) {
+        const float grey = t % 3 == 1 ? 1.0f : 0.4f;
+        for (RasterVertex& p : v) p.r = p.g = p.b = grey;
+      }
       drawTriangle(fast.target(true), texture, v[0], v[1], v[2]);
       drawTriangleReference(reference.target(true), texture, v[0], v[1], v[2]);
     }
