@@ -3,6 +3,8 @@
 // still skipped here.
 #include "ase/store_builder.h"
 
+#include <cassert>
+
 #include "ase/scene_loader.h"
 #include "scene/scene_store.h"
 
@@ -70,6 +72,7 @@ void StoreBuilder::setTargetKey(int32_t index, int32_t tick, float x, float y, f
 }
 
 int32_t loadSceneFile(const char* path) {
+  assert(activeSceneStore != nullptr && "the store is made before the scene file is read");
   StoreBuilder builder(*activeSceneStore);
   SceneLog log(SceneLog::Sink::Stdout);
   SceneLoader loader(builder, log);

@@ -1,10 +1,12 @@
 // Loading a large scene file: our loader into the real scene store against the assimp
-// importer, in MB/s, plus each one's peak memory as a multiple of the file size.
+// importer, in MB/s (CPU time), plus each one's peak memory as a multiple of the file
+// size, measured in a fresh process per loader.
 //
 // ase_bench [--scene_mb=N] [--scene=FILE] [--synthetic] [benchmark flags]. The file is
 // written once to $TMPDIR: zotgen-scene's large scene when built, else (or with
 // --synthetic) a repeated synthetic mesh.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -103,42 +104,30 @@ void loadAssimp() {
   benchmark::DoNotOptimize(scene);
 }
 
-long readStatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t length = std::strlen(field);
-  while (std::getline(status, line)) {
-    if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length + 1);
-  }
-  return -1;
-}
-
-// The peak resident memory a load adds, in bytes, measured in a child process so
-// neither loader sees the other's leftovers.
-double peakBytes(const std::function<void()>& load) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
+// The peak resident memory of a fresh process that does one load ("ours", "assimp") or
+// none, in bytes, as the kernel counts it at the process's end.
+double childPeakBytes(const char* what) {
   const pid_t child = fork();
   if (child == 0) {
-    close(fds[0]);
-    { std::ofstream("/proc/self/clear_refs") << "5"; }  // restart the high-water mark here
-    const long before = readStatusKb("VmRSS:");
-    load();
-    const long peak = readStatusKb("VmHWM:") - before;
-    const ssize_t written = write(fds[1], &peak, sizeof peak);
-    _exit(written == sizeof peak ? 0 : 1);
+    const std::string mode = std::string("--peak-child=") + what;
+    const std::string scene = "--scene=" + scenePath;
+    execl("/proc/self/exe", "ase_bench", mode.c_str(), scene.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
   }
-  close(fds[1]);
-  long peak = -1;
-  if (read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
-  close(fds[0]);
-  waitpid(child, nullptr, 0);
-  return static_cast<double>(peak) * 1024.0;
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
-void report(benchmark::State& state, const std::function<void()>& load) {
+// What a load adds to a process's peak: the loading child less an idle one.
+double peakBytes(const char* what) { return childPeakBytes(what) - childPeakBytes("none"); }
+
+void report(benchmark::State& state, const char* what) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sceneBytes));
-  const double peak = peakBytes(load);
+  const double peak = peakBytes(what);
   state.counters["file_MB"] = static_cast<double>(sceneBytes) / 1e6;
   state.counters["peak_MB"] = peak / 1e6;
   state.counters["peak_x_file"] = peak / static_cast<double>(sceneBytes);
@@ -147,21 +136,21 @@ void report(benchmark::State& state, const std::function<void()>& load) {
 void BM_LoadScene_NullLog(benchmark::State& state) {
   prepareScene();
   for (auto _ : state) loadOurs(SceneLog::Sink::Null, stdout);
-  report(state, [] { loadOurs(SceneLog::Sink::Null, stdout); });
+  report(state, "ours");
 }
 
 void BM_LoadScene_LogToDevNull(benchmark::State& state) {
   prepareScene();
   FILE* devNull = std::fopen("/dev/null", "w");
   for (auto _ : state) loadOurs(SceneLog::Sink::Stdout, devNull);
-  report(state, [devNull] { loadOurs(SceneLog::Sink::Stdout, devNull); });
+  report(state, "ours");
   std::fclose(devNull);
 }
 
 void BM_AssimpImport(benchmark::State& state) {
   prepareScene();
   for (auto _ : state) loadAssimp();
-  report(state, loadAssimp);
+  report(state, "assimp");
 }
 
 BENCHMARK(BM_LoadScene_NullLog)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -194,10 +183,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* peakChild = nullptr;
   for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--peak-child=", 13) == 0) peakChild = argv[i] + 13;
     if (std::strncmp(argv[i], "--scene_mb=", 11) == 0) sceneMegabytes = std::atoi(argv[i] + 11);
     if (std::strncmp(argv[i], "--scene=", 8) == 0) scenePath = argv[i] + 8;
     if (std::strcmp(argv[i], "--synthetic") == 0) syntheticScene = true;
+  }
+  if (peakChild != nullptr) {  // one load in a fresh process, for the peak memory figures
+    if (std::strcmp(peakChild, "ours") == 0) loadOurs(SceneLog::Sink::Null, stdout);
+    if (std::strcmp(peakChild, "assimp") == 0) loadAssimp();
+    return 0;
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
