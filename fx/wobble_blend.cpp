@@ -178,6 +178,7 @@ struct BatchPlan {
   BatchKind otherRow[kBatches];
   BatchKind sameRow[kBatches];
   int32_t chainDistance[kBatches];
+  int32_t loadRunEnd[kBatches];  // for a load batch, where its run of one contiguous sample block ends
   int32_t minShift;
   int32_t maxShift;
 };
@@ -205,6 +206,12 @@ void planBatches(const int8_t* columnOffsets, BatchPlan* plan) {
     } else {
       plan->sameRow[b] = readsBack ? BatchKind::gather : plan->otherRow[b];
     }
+  }
+  for (int32_t b = kBatches - 1; b >= 0; --b) {
+    const int32_t q = b * kLanes;
+    const bool joinsNext = b + 1 < kBatches && plan->otherRow[b + 1] == BatchKind::load &&
+                           plan->columnShift[q + kLanes] == plan->columnShift[q] + kLanes;
+    plan->loadRunEnd[b] = joinsNext ? plan->loadRunEnd[b + 1] : b + 1;
   }
   plan->minShift = *std::min_element(plan->columnShift, plan->columnShift + kScreenWidth);
   plan->maxShift = *std::max_element(plan->columnShift, plan->columnShift + kScreenWidth);
@@ -245,6 +252,23 @@ namespace {
 #endif
 }
 
+// Batches b .. end - 1 of a row whose samples are one contiguous block, in a row with a
+// vertical offset (so no sample is a pixel of the run itself).
+void blendLoadRun(uint8_t* bits, int32_t rowStart, int32_t base, int32_t b, int32_t end, const BatchPlan& plan) {
+#if defined(__SSE2__)
+  uint8_t* own = bits + static_cast<size_t>(rowStart + b * kLanes) * kPixelBytes;
+  const uint8_t* sample = bits + static_cast<size_t>(base + plan.columnShift[b * kLanes]) * kPixelBytes;
+  const int32_t bytes = (end - b) * kLanes * kPixelBytes;
+  for (int32_t n = 0; n < bytes; n += kLanes * kPixelBytes) {
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + n));
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sample + n));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(own + n), blendFour(f, g));
+  }
+#else
+  for (; b < end; ++b) blendBatch(bits, rowStart, base, b, BatchKind::load, plan);
+#endif
+}
+
 }  // namespace
 
 void wobblePixels(uint8_t* bits, int32_t pitch, const int8_t* columnOffsets, const int8_t* rowOffsets) {
@@ -275,10 +299,22 @@ void wobblePixels(uint8_t* bits, int32_t pitch, const int8_t* columnOffsets, con
       r = end;
       continue;
     }
+    if (shift == 0) {
+      for (int32_t b = 0; b < kBatches; ++b) blendBatch(bits, rowStart, base, b, plan.sameRow[b], plan);
+      ++r;
+      continue;
+    }
     // With a vertical offset the sample is at least 192 pixels away, in a row that is either
     // all rewritten already or not touched yet: never inside the batch.
-    const BatchKind* kinds = shift == 0 ? plan.sameRow : plan.otherRow;
-    for (int32_t b = 0; b < kBatches; ++b) blendBatch(bits, rowStart, base, b, kinds[b], plan);
+    for (int32_t b = 0; b < kBatches;) {
+      if (plan.otherRow[b] == BatchKind::load) {
+        blendLoadRun(bits, rowStart, base, b, plan.loadRunEnd[b], plan);
+        b = plan.loadRunEnd[b];
+      } else {
+        blendBatch(bits, rowStart, base, b, plan.otherRow[b], plan);
+        ++b;
+      }
+    }
     ++r;
   }
 }
