@@ -56,24 +56,6 @@ int32_t clipByPlane(uint16_t plane, const ClipVertex* in, int32_t count, ClipVer
 
 }  // namespace
 
-uint16_t outcodeOf(float x, float y, float z, float w) {
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(w)) return kClipNotFinite;
-  uint16_t code = 0;
-  if (z < 0.0f) code |= kClipNear;
-  if (z > w) code |= kClipFar;
-  if (x < -w) code |= kClipLeft;
-  if (x > w) code |= kClipRight;
-  if (y < -w) code |= kClipBottom;
-  if (y > w) code |= kClipTop;
-  const float guard = kGuardBand * w;
-  if (x < -guard) code |= kGuardLeft;
-  if (x > guard) code |= kGuardRight;
-  if (y < -guard) code |= kGuardBottom;
-  if (y > guard) code |= kGuardTop;
-  if (w < kMinW) code |= kClipMinW;
-  return code;
-}
-
 int32_t clipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, uint16_t planes,
                      ClipVertex* out) {
   ClipVertex bufferA[kMaxClippedVertices];

@@ -34,7 +34,16 @@ constexpr float kMinW = 1e-5f;
 // Polygon capacity after clipping a triangle by the seven planes.
 constexpr int32_t kMaxClippedVertices = 3 + 7;
 
-uint16_t outcodeOf(float x, float y, float z, float w);
+inline uint16_t outcodeOf(float x, float y, float z, float w) {
+  // Finite values times zero sum to zero; an infinity or a NaN anywhere makes a NaN.
+  if (!(x * 0.0f + y * 0.0f + z * 0.0f + w * 0.0f == 0.0f)) return kClipNotFinite;
+  const float guard = kGuardBand * w;
+  return static_cast<uint16_t>((z < 0.0f ? kClipNear : 0) | (z > w ? kClipFar : 0) | (x < -w ? kClipLeft : 0) |
+                               (x > w ? kClipRight : 0) | (y < -w ? kClipBottom : 0) | (y > w ? kClipTop : 0) |
+                               (x < -guard ? kGuardLeft : 0) | (x > guard ? kGuardRight : 0) |
+                               (y < -guard ? kGuardBottom : 0) | (y > guard ? kGuardTop : 0) |
+                               (w < kMinW ? kClipMinW : 0));
+}
 
 // Clips triangle (a, b, c) into out (capacity kMaxClippedVertices); returns the vertex count
 // of the convex polygon left, 0 when nothing is. New vertices are always interpolated from the

@@ -10,7 +10,22 @@ constexpr float kByteScale = 1.0f / 255.0f;
 
 LitColor product(const ColorValue& a, const ColorValue& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 
-float clampUnit(float value) { return std::clamp(value, 0.0f, 1.0f); }
+// 0..1, with a NaN taken as 0.
+float clampUnit(float value) { return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f; }
+
+bool nonNegative(const LitColor& c) { return c.r >= 0.0f && c.g >= 0.0f && c.b >= 0.0f; }
+
+// Whether a light only ever adds: non-negative colours and attenuation terms.
+bool onlyAdds(const PreparedLight& light) {
+  return nonNegative(light.ambient) && nonNegative(light.diffuse) && light.attenuation0 >= 0.0f &&
+         light.attenuation1 >= 0.0f && light.attenuation2 >= 0.0f;
+}
+
+void updateSaturated(LightingSetup* setup) {
+  bool saturated = setup->base.r >= 1.0f && setup->base.g >= 1.0f && setup->base.b >= 1.0f;
+  for (int32_t i = 0; saturated && i < setup->lightCount; ++i) saturated = onlyAdds(setup->lights[i]);
+  setup->saturated = saturated;
+}
 
 // Cone factor of a spot light for the direction from the light to the vertex.
 float spotFactor(const PreparedLight& light, const Vector& toVertex) {
@@ -33,6 +48,7 @@ void beginLighting(LightingSetup* setup, const Material& material, LitColor glob
                  material.emissive.g + globalAmbient.g * material.ambient.g,
                  material.emissive.b + globalAmbient.b * material.ambient.b};
   setup->lightCount = 0;
+  updateSaturated(setup);
 }
 
 void addLight(LightingSetup* setup, const Light& light, const Material& material) {
@@ -57,9 +73,11 @@ void addLight(LightingSetup* setup, const Light& light, const Material& material
   p.spotInnerCos = std::cos(light.theta * 0.5f);
   p.spotOuterCos = std::cos(light.phi * 0.5f);
   p.spotFalloff = light.falloff;
+  updateSaturated(setup);
 }
 
 LitColor lightVertex(const LightingSetup& setup, const Vector& position, const Vector& normal) {
+  if (setup.saturated) return {1.0f, 1.0f, 1.0f};
   LitColor sum = setup.base;
   for (int32_t i = 0; i < setup.lightCount; ++i) {
     const PreparedLight& light = setup.lights[i];

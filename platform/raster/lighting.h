@@ -26,6 +26,9 @@ struct LightingSetup {
   static constexpr int32_t kMaxLights = 8;
   LitColor base;  // emissive + global ambient x material ambient
   int32_t lightCount = 0;
+  // The base alone reaches 1 on every channel and no light can take anything away: every
+  // vertex is lit (1, 1, 1), whatever its position and normal.
+  bool saturated = false;
   PreparedLight lights[kMaxLights];
 };
 

@@ -28,7 +28,13 @@ int32_t wrap(int32_t t, int32_t size) {
   return m < 0 ? m + size : m;
 }
 
-float clampUnit(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+// max, then min, as the SSE instructions do them: a NaN comes out as low.
+float clampLikeSse(float v, float low, float high) {
+  const float above = v > low ? v : low;
+  return above < high ? above : high;
+}
+
+float clampUnit(float v) { return clampLikeSse(v, 0.0f, 1.0f); }
 
 // One channel: texel byte x lit, rounded.
 uint32_t modulate(uint32_t texel, int32_t shift, float lit) {
@@ -53,10 +59,8 @@ uint32_t shadePixel(const Span& span, const SpanValues& d, const SpanMode& mode,
   }
   const RasterTexture* texture = mode.texture;
   if (!texture) return channel(b, 0) | channel(g, 8) | channel(r, 16);
-  const float width = static_cast<float>(texture->width);
-  const float height = static_cast<float>(texture->height);
-  float tu = std::min(std::max((s.uw + fi * d.uw) * w * width, -kMaxTexelCoordinate), kMaxTexelCoordinate);
-  float tv = std::min(std::max((s.vw + fi * d.vw) * w * height, -kMaxTexelCoordinate), kMaxTexelCoordinate);
+  float tu = clampLikeSse((s.uw + fi * d.uw) * w, -kMaxTexelCoordinate, kMaxTexelCoordinate);
+  float tv = clampLikeSse((s.vw + fi * d.vw) * w, -kMaxTexelCoordinate, kMaxTexelCoordinate);
   int32_t x = wrap(floorToInt(tu), texture->width);
   int32_t y = wrap(floorToInt(tv), texture->height);
   uint32_t texel = texture->texels[static_cast<std::ptrdiff_t>(y) * texture->pitch + x];
@@ -101,7 +105,6 @@ enum class Shade { Gouraud, Flat, White };
 struct QuadSteps {
   __m128 dz, drhw, duw, dvw, drw, dgw, dbw;
   __m128 flatR, flatG, flatB;
-  __m128 width, height;
   __m128i widthMask, heightMask;
   __m128i pitchShift;  // log2 of the pitch, for power-of-two textures
   const uint32_t* texels;
@@ -124,8 +127,6 @@ QuadSteps quadSteps(const SpanValues& d, const SpanMode& mode) {
   k.pitch = t ? t->pitch : 0;
   k.textureWidth = t ? t->width : 1;
   k.textureHeight = t ? t->height : 1;
-  k.width = splat(static_cast<float>(k.textureWidth));
-  k.height = splat(static_cast<float>(k.textureHeight));
   k.widthMask = _mm_set1_epi32(k.textureWidth - 1);
   k.heightMask = _mm_set1_epi32(k.textureHeight - 1);
   int32_t shift = 0;
@@ -180,8 +181,8 @@ inline void shadeQuad(const QuadSteps& k, const QuadStart& q, __m128 fi, __m128 
   __m128i pixels;
   if (kTextured) {
     const __m128 low = splat(-kMaxTexelCoordinate), high = splat(kMaxTexelCoordinate);
-    const __m128 tu = clamp(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(q.uw, _mm_mul_ps(fi, k.duw)), w), k.width), low, high);
-    const __m128 tv = clamp(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(q.vw, _mm_mul_ps(fi, k.dvw)), w), k.height), low, high);
+    const __m128 tu = clamp(_mm_mul_ps(_mm_add_ps(q.uw, _mm_mul_ps(fi, k.duw)), w), low, high);
+    const __m128 tv = clamp(_mm_mul_ps(_mm_add_ps(q.vw, _mm_mul_ps(fi, k.dvw)), w), low, high);
     __m128i tx = floorToInt(tu), ty = floorToInt(tv);
     __m128i index;
     if (kPowerOfTwo) {

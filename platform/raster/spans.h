@@ -11,7 +11,7 @@
 struct SpanValues {
   float z;    // depth
   float rhw;  // 1 / w
-  float uw, vw;
+  float uw, vw;  // texture coordinates in texels (u x width, v x height), divided by w
   float rw, gw, bw;
 };
 

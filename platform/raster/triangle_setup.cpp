@@ -32,9 +32,11 @@ Edge edgeBetween(const RasterVertex& top, const RasterVertex& bottom) {
   return {top.x, top.y, dy > 0.0f ? (bottom.x - top.x) / dy : 0.0f};
 }
 
-// The interpolated values at a vertex: depth and 1/w as they are, the rest divided by w.
-SpanValues valuesAt(const RasterVertex& v, float uShift, float vShift) {
-  return {v.z, v.rhw, (v.u - uShift) * v.rhw, (v.v - vShift) * v.rhw, v.r * v.rhw, v.g * v.rhw, v.b * v.rhw};
+// The interpolated values at a vertex: depth and 1/w as they are, the rest divided by w, with
+// the texture coordinates in texels.
+SpanValues valuesAt(const RasterVertex& v, float uShift, float vShift, float width, float height) {
+  return {v.z,          v.rhw, (v.u - uShift) * width * v.rhw, (v.v - vShift) * height * v.rhw,
+          v.r * v.rhw, v.g * v.rhw, v.b * v.rhw};
 }
 
 // Plane gradient of one value over the triangle: d/dx and d/dy from the three vertex values.
@@ -83,9 +85,11 @@ void rasterize(const RasterTarget& target, const SpanMode& mode, const RasterVer
 
   const float uShift = wrapShift(a.u, b.u, c.u);
   const float vShift = wrapShift(a.v, b.v, c.v);
-  const SpanValues s0 = valuesAt(*v0, uShift, vShift);
-  const SpanValues s1 = valuesAt(*v1, uShift, vShift);
-  const SpanValues s2 = valuesAt(*v2, uShift, vShift);
+  const float width = mode.texture ? static_cast<float>(mode.texture->width) : 0.0f;
+  const float height = mode.texture ? static_cast<float>(mode.texture->height) : 0.0f;
+  const SpanValues s0 = valuesAt(*v0, uShift, vShift, width, height);
+  const SpanValues s1 = valuesAt(*v1, uShift, vShift, width, height);
+  const SpanValues s2 = valuesAt(*v2, uShift, vShift, width, height);
   const float inverseDet = 1.0f / det;
   SpanValues ddx, ddy;
   gradient(s0.z, s1.z, s2.z, dx1, dy1, dx2, dy2, inverseDet, &ddx.z, &ddy.z);
