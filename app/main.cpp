@@ -1,0 +1,58 @@
+// zotintro: opens the window (argument "1") or fills the screen, plays the song and runs
+// the show until Escape, the close box or the song's end.
+#include <cstdio>
+
+#include "app/application.h"
+#include "app/command_line.h"
+#include "app/logo_frame.h"
+#include "app/song_handle.h"
+#include "platform/message_box.h"
+#include "platform/music_player.h"
+#include "platform/sdl_window.h"
+
+namespace {
+
+constexpr char kTitle[] = "Zot!Studios Invitation to the ZOT!Party 00";
+constexpr char kClassName[] = "Zot!Invitation";
+constexpr char kSongFile[] = "zotintro.xm";
+constexpr char kCaption[] = "zotintro";
+constexpr int32_t kMixRate = 44100;
+constexpr int kExitNoWindow = 2;
+constexpr int kExitNoSong = 3;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int32_t windowed = windowedFromArguments(argc, argv);
+  const char* reason = nullptr;
+  if (!startVideo(kClassName, &reason)) {
+    showMessageBox(nullptr, reason, kCaption);
+    return kExitNoWindow;
+  }
+  SdlWindow* window = SdlWindow::create(WindowParams{kTitle, kClassName, 10, 10, 320, 240});
+  if (!window) {
+    showMessageBox(nullptr, "Cannot create the window", kCaption);
+    return kExitNoWindow;
+  }
+  // Built once and never destroyed: the process end reclaims the show and its display.
+  auto* application = new Application(window, windowed, makeLogoFrame);
+  frameGates().ready = 1;
+
+  MusicPlayer music;
+  music.init(kMixRate);
+  if (failed(music.load(kSongFile))) {
+    char text[256];
+    std::snprintf(text, sizeof text, "Cannot load the song \"%s\": %s", kSongFile, music.loadError());
+    showMessageBox(window, text, kCaption);
+    music.close();
+    return kExitNoSong;
+  }
+  music.play();
+  setSong(&music);
+
+  int exitCode = application->run();
+  setSong(nullptr);
+  music.free();
+  music.close();
+  return exitCode;
+}

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# One end-to-end scenario of zotintro: starts Xvfb and openbox, runs the program from a
+# data folder with SDL's dummy audio, drives it with xdotool and wmctrl, checks the result.
+# Usage: run_e2e.sh SCENARIO ZOTINTRO PRESENT_PROBE DATA_DIR
+set -euo pipefail
+scenario=$1 program=$2 probe=$3 data=$4
+title="Zot!Studios Invitation to the ZOT!Party 00"
+work=$(mktemp -d)
+app="" wm="" xvfb=""
+
+cleanup() {
+  for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
+  sleep 0.2
+  for pid in $app $wm $xvfb; do kill -9 "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -f "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr" >&2; exit 1; }
+now_ns() { date +%s%N; }
+
+start_display() {
+  local width=$1 height=$2
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+  openbox >"$work/openbox.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+  wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+}
+
+# start_program FOLDER ARGS...: runs zotintro from FOLDER with the present probe.
+start_program() {
+  local folder=$1
+  shift
+  export SDL_AUDIODRIVER=dummy
+  unset SDL_VIDEODRIVER
+  launched=$(now_ns)
+  (cd "$folder" && exec env LD_PRELOAD="$probe" ZOT_PRESENT_LOG="$work/presents" "$program" "$@") \
+    >"$work/stdout" 2>"$work/stderr" &
+  app=$!
+}
+
+# find_window TITLE: the id of the managed window with exactly that title (10 s at most).
+find_window() {
+  local id=""
+  for _ in $(seq 200); do
+    id=$(wmctrl -l | awk -v t="$1" '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == t) { print id; exit } }')
+    [ -n "$id" ] && break
+    sleep 0.05
+  done
+  [ -n "$id" ] || fail "no window titled '$1'"
+  echo "$id"
+}
+
+# wait_exit SECONDS: sets status to the program's exit status; fails when it still runs then.
+wait_exit() {
+  local deadline=$(( $(now_ns) + $1 * 1000000000 ))
+  while kill -0 "$app" 2>/dev/null; do
+    [ "$(now_ns)" -lt "$deadline" ] || fail "still running after $1 s"
+    sleep 0.02
+  done
+  status=0
+  wait "$app" || status=$?
+  app=""
+}
+
+presents() { [ -f "$work/presents" ] && wc -l <"$work/presents" || echo 0; }
+
+send_escape() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Escape
+}
+
+# The screenshot within a few levels of the logo on all but a few pixels.
+expect_logo() {
+  local shot=$1 differing
+  differing=$(compare -fuzz 3% -metric AE "$shot" "$data/wubo-kezlogo.bmp" null: 2>&1 >/dev/null || true)
+  differing=${differing%% *}
+  [ "${differing%.*}" -lt 768 ] || fail "the screen does not show the logo ($differing pixels differ)"
+}
+
+report_timing() {
+  local first count first_ns last_ns
+  first_ns=$(head -1 "$work/presents")
+  echo "first frame after $(( (first_ns - launched) / 1000000 )) ms"
+  # Frame rate over the frames after the first half second.
+  awk -v start="$first_ns" '$1 > start + 500000000 { if (!t0) t0 = $1; t1 = $1; n++ }
+    END { if (n > 1) printf "frame rate %.1f frames/s over %d frames\n", (n - 1) / ((t1 - t0) / 1e9), n }' \
+    "$work/presents"
+}
+
+expect_frame_rate() {
+  local fps
+  fps=$(report_timing | awk '/frame rate/ { print int($3) }')
+  [ -n "$fps" ] && [ "$fps" -ge 50 ] && [ "$fps" -le 90 ] || fail "frame rate ${fps:-unknown} outside 50-90"
+}
+
+case "$scenario" in
+  window_escape)
+    start_display 1024 768
+    start_program "$data" 1
+    id=$(find_window "$title")
+    xprop -id "$id" WM_CLASS | grep -q '"Zot!Invitation"' || fail "window class: $(xprop -id "$id" WM_CLASS)"
+    geometry=$(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    [ "$geometry" = "320x240" ] || fail "client area $geometry"
+    sleep 1.5
+    import -window "$id" "$work/shot.png"
+    expect_logo "$work/shot.png"
+    report_timing
+    expect_frame_rate
+    send_escape "$id"
+    wait_exit 1
+    [ "$status" = 0 ] || fail "exit status $status after Escape"
+    ;;
+  close_box)
+    start_display 1024 768
+    start_program "$data" 1
+    id=$(find_window "$title")
+    sleep 0.5
+    wmctrl -i -c "$id"
+    wait_exit 1
+    [ "$status" = 0 ] || fail "exit status $status after the close box"
+    ;;
+  minimise)
+    start_display 1024 768
+    start_program "$data" 1
+    id=$(find_window "$title")
+    sleep 1
+    [ "$(presents)" -gt 10 ] || fail "no frames before minimising"
+    xdotool windowminimize --sync "$id"
+    sleep 0.3
+    before=$(presents)
+    sleep 1
+    after=$(presents)
+    [ "$after" -le $((before + 1)) ] || fail "frames ran while minimised ($before -> $after)"
+    wmctrl -i -a "$id"
+    sleep 1
+    restored=$(presents)
+    [ "$restored" -gt $((after + 30)) ] || fail "frames did not resume ($after -> $restored)"
+    send_escape "$id"
+    wait_exit 1
+    [ "$status" = 0 ] || fail "exit status $status"
+    ;;
+  full_screen)
+    start_display 1280 720
+    start_program "$data"
+    id=$(find_window "$title")
+    sleep 1.5
+    geometry=$(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    [ "$geometry" = "1280x720" ] || fail "full screen window is $geometry"
+    import -window root "$work/root.png"
+    # 4:3 in 16:9: a 960 x 720 frame (3x, crisp) between black bars of 160 pixels.
+    convert "$work/root.png" -crop 960x720+160+0 +repage -filter point -resize 320x240! "$work/frame.png"
+    expect_logo "$work/frame.png"
+    for bar in 160x720+0+0 160x720+1120+0; do
+      mean=$(convert "$work/root.png" -crop "$bar" +repage -format '%[fx:int(255*maxima)]' info:)
+      [ "$mean" = 0 ] || fail "bar $bar is not black ($mean)"
+    done
+    report_timing
+    send_escape "$id"
+    wait_exit 1
+    [ "$status" = 0 ] || fail "exit status $status"
+    ;;
+  missing_song)
+    start_display 1024 768
+    mkdir "$work/nosong"
+    for f in "$data"/*; do [ "$(basename "$f")" = zotintro.xm ] || ln -s "$f" "$work/nosong/"; done
+    start_program "$work/nosong" 1
+    for _ in $(seq 100); do grep -q 'zotintro.xm' "$work/stderr" && break; sleep 0.1; done
+    grep -q 'zotintro.xm' "$work/stderr" || fail "no word of the song on standard error"
+    box=$(find_window zotintro)
+    wmctrl -i -c "$box"
+    wait_exit 5
+    [ "$status" != 0 ] || fail "exit status 0 without a song"
+    ;;
+  no_display)
+    launched=$(now_ns)
+    status=0
+    (cd "$data" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$program" 1) \
+      >"$work/stdout" 2>"$work/stderr" || status=$?
+    [ "$status" != 0 ] || fail "ran without a display"
+    grep -q 'no display' "$work/stderr" || fail "no reason given"
+    ;;
+  *)
+    fail "unknown scenario $scenario"
+    ;;
+esac
+echo "PASS: $scenario"
