@@ -129,6 +129,7 @@ TEST_F(DisplayDeviceTest, EightBitDesktopRefusesWindowedModeTwice) {
   EXPECT_EQ(d.setup(), E_FAIL);
   const char* text = "Pb : Ca marche po dans ce mode video de merde";
   EXPECT_EQ(boxes.boxes, (Boxes{box(text), box(kFallbackText), box(text)}));
+  EXPECT_EQ(d.release(), S_OK);
   EXPECT_EQ(d.create(DeviceType::Software), DDERR_INVALIDMODE);
 }
 

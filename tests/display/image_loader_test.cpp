@@ -115,6 +115,7 @@ TEST_F(ImageLoaderTest, NoThirtyTwoBitFormatMeansNoTexture) {
 }
 
 TEST_F(ImageLoaderTest, SoftwareDeviceTexturesLiveInSystemMemory) {
+  ASSERT_EQ(displayDevice().release(), S_OK);
   ASSERT_EQ(displayDevice().create(DeviceType::Software), S_OK);
   Surface* texture = createTextureFromBitmap(displayDevice().device, gradient(16, 16));
   ASSERT_NE(texture, nullptr);
