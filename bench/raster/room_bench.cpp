@@ -2,6 +2,7 @@
 // device, and Mesa's software OpenGL drawing the same arrays, with the ratio of the two.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -60,9 +61,15 @@ void softwareRoomFrame(benchmark::State& state) {
     renderRoomFrame(r.session, r.times[frame]);
     frame = (frame + 1) % r.times.size();
   }
-  state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(softwareRoomFrame)->Name("SoftwareDevice/RoomFrame")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The machine is shared: the least time of several runs is the one least disturbed by others.
+double least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+void roomBenchmark(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6)->ComputeStatistics("min", least);
+}
+
+BENCHMARK(softwareRoomFrame)->Name("SoftwareDevice/RoomFrame")->Apply(roomBenchmark);
 
 #if defined(ZOT_WITH_MESA)
 void mesaRoomFrame(benchmark::State& state) {
@@ -78,19 +85,19 @@ void mesaRoomFrame(benchmark::State& state) {
     mesa.renderFrame(r.dump.frames[frame]);
     frame = (frame + 1) % r.dump.frames.size();
   }
-  state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(mesaRoomFrame)->Name("MesaSoftwareGL/RoomFrame")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(mesaRoomFrame)->Name("MesaSoftwareGL/RoomFrame")->Apply(roomBenchmark);
 #endif
 
-// The console report, and the real time per frame of each benchmark for the closing ratio.
+// The console report, and the least CPU time per frame of each benchmark for the closing ratio
+// (one thread each, so CPU time is the work done, whatever else the machine runs).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        msPerFrame[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && !run.error_occurred) {
+        msPerFrame[run.run_name.function_name] = run.GetAdjustedCPUTime();
       }
     }
   }
@@ -103,11 +110,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ours = reporter.msPerFrame.find("SoftwareDevice/RoomFrame/min_time:2.000");
-  auto mesa = reporter.msPerFrame.find("MesaSoftwareGL/RoomFrame/min_time:2.000");
+  auto ours = reporter.msPerFrame.find("SoftwareDevice/RoomFrame");
+  auto mesa = reporter.msPerFrame.find("MesaSoftwareGL/RoomFrame");
   if (ours != reporter.msPerFrame.end() && mesa != reporter.msPerFrame.end() && ours->second > 0) {
-    std::printf("software device %.3f ms/frame, Mesa software GL %.3f ms/frame: %.2f x faster\n", ours->second,
-                mesa->second, mesa->second / ours->second);
+    std::printf("least CPU time a frame: software device %.3f ms, Mesa software GL %.3f ms: %.2f x faster\n",
+                ours->second, mesa->second, mesa->second / ours->second);
   }
   benchmark::Shutdown();
   return 0;

@@ -2,6 +2,8 @@
 // four pixels at a time. Pixel: bytes B, G, R, X; lit colour 0..1; texel x lit rounded to 0..255.
 #include "platform/raster/spans.h"
 
+#include "platform/raster/span_variants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -12,20 +14,15 @@
 
 namespace {
 
-// Texel coordinates are clamped here before the conversion to integers: far beyond any
-// texture, so wrapping still picks the same texel pattern, and always inside int32 range.
-constexpr float kMaxTexelCoordinate = 4194304.0f;  // 2^22: floats are exact integers beyond 2^23
+using span_detail::kMaxTexelCoordinate;
+using span_detail::log2Of;
+using span_detail::Shade;
+using span_detail::wrap;
 
 // floor(x) for |x| <= 2^22, as the SSE2 loop computes it (truncate, then step down).
 int32_t floorToInt(float x) {
   int32_t t = static_cast<int32_t>(x);
   return static_cast<float>(t) > x ? t - 1 : t;
-}
-
-// Wraps a texel coordinate into 0..size-1.
-int32_t wrap(int32_t t, int32_t size) {
-  int32_t m = t % size;
-  return m < 0 ? m + size : m;
 }
 
 // max, then min, as the SSE instructions do them: a NaN comes out as low.
@@ -69,8 +66,6 @@ uint32_t shadePixel(const Span& span, const SpanValues& d, const SpanMode& mode,
 
 #if defined(__SSE2__)
 
-bool isPowerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
-
 __m128 splat(float v) { return _mm_set1_ps(v); }
 
 __m128 clamp(__m128 v, __m128 low, __m128 high) { return _mm_min_ps(_mm_max_ps(v, low), high); }
@@ -97,9 +92,6 @@ __m128i wrapLanes(__m128i t, int32_t size) {
   for (int32_t& lane : lanes) lane = wrap(lane, size);
   return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
 }
-
-// How the lit colour of a span is had.
-enum class Shade { Gouraud, Flat, White };
 
 // The steps and texture of a triangle, splatted once for all its rows.
 struct QuadSteps {
@@ -129,9 +121,7 @@ QuadSteps quadSteps(const SpanValues& d, const SpanMode& mode) {
   k.textureHeight = t ? t->height : 1;
   k.widthMask = _mm_set1_epi32(k.textureWidth - 1);
   k.heightMask = _mm_set1_epi32(k.textureHeight - 1);
-  int32_t shift = 0;
-  while (shift < 30 && (int64_t{1} << shift) < k.pitch) ++shift;
-  k.pitchShift = _mm_cvtsi32_si128(shift);
+  k.pitchShift = _mm_cvtsi32_si128(log2Of(static_cast<int32_t>(k.pitch)));
   return k;
 }
 
@@ -255,23 +245,12 @@ void spansSse(const SpanBatch& batch, const SpanMode& mode) {
   }
 }
 
-template <bool kDepthTest, bool kTextured, bool kPowerOfTwo>
-SpanFunction byShade(const SpanMode& mode) {
-  if (!mode.flat) return spansSse<kDepthTest, kTextured, kPowerOfTwo, Shade::Gouraud>;
-  const bool white = kTextured && mode.flatR == 1.0f && mode.flatG == 1.0f && mode.flatB == 1.0f;
-  return white ? spansSse<kDepthTest, kTextured, kPowerOfTwo, Shade::White>
-               : spansSse<kDepthTest, kTextured, kPowerOfTwo, Shade::Flat>;
-}
-
-template <bool kDepthTest>
-SpanFunction byTexture(const SpanMode& mode) {
-  const RasterTexture* t = mode.texture;
-  if (!t) return byShade<kDepthTest, false, false>(mode);
-  if (isPowerOfTwo(t->width) && isPowerOfTwo(t->height) && isPowerOfTwo(t->pitch)) {
-    return byShade<kDepthTest, true, true>(mode);
+struct SseSpans {
+  template <bool kDepthTest, bool kTextured, bool kPowerOfTwo, Shade kShade>
+  static void draw(const SpanBatch& batch, const SpanMode& mode) {
+    spansSse<kDepthTest, kTextured, kPowerOfTwo, kShade>(batch, mode);
   }
-  return byShade<kDepthTest, true, false>(mode);
-}
+};
 
 #endif
 
@@ -292,9 +271,12 @@ void drawSpansReference(const SpanBatch& batch, const SpanMode& mode) {
   }
 }
 
-SpanFunction selectSpanFunction(const SpanMode& mode) {
+SpanFunction selectSpanFunction(const SpanMode& mode, SpanLoops loops) {
+  if (loops == SpanLoops::Best) {
+    if (SpanFunction avx2 = span_detail::selectAvx2SpanFunction(mode)) return avx2;
+  }
 #if defined(__SSE2__)
-  return mode.depthTest ? byTexture<true>(mode) : byTexture<false>(mode);
+  return span_detail::chooseSpanVariant<SseSpans>(mode);
 #else
   (void)mode;
   return drawSpansReference;
