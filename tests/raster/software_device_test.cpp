@@ -1,6 +1,8 @@
 // The software device through its Device3D interface: state, clears, scenes, draws, golden images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "tests/raster/raster_canvas.h"
@@ -246,6 +248,73 @@ TEST(SoftwareDevice, GoldenIntersectingTrianglesInDepthOrder) {
   EXPECT_EQ(compareWithGolden(*canvas.target, "depth_order"), "");
   EXPECT_EQ(canvas.pixel(20, 36), 0x00FF0000u);
   EXPECT_EQ(canvas.pixel(44, 36), 0x0000FF00u);
+}
+
+}  // namespace
+
+namespace {
+
+// Lit colour by the fixed-function formula, written out independently of the device.
+float litChannel(float globalAmbient, float materialAmbient, float materialDiffuse, float lightAmbient,
+                 float lightDiffuse, const float position[3], const float normal[3], const float light[3],
+                 const float attenuation[3]) {
+  const float d[3] = {light[0] - position[0], light[1] - position[1], light[2] - position[2]};
+  const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  const float atten = 1.0f / (attenuation[0] + attenuation[1] * distance + attenuation[2] * distance * distance);
+  const float nDotL = (normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2]) / distance;
+  const float value = globalAmbient * materialAmbient +
+                      atten * (lightAmbient * materialAmbient + std::max(0.0f, nDotL) * lightDiffuse * materialDiffuse);
+  return std::min(std::max(value, 0.0f), 1.0f);
+}
+
+TEST(SoftwareDevice, PixelsOnVerticesCarryTheirLitColour) {
+  RasterCanvas canvas(kSize, kSize);
+  Device3D* device = canvas.device;
+  device->setRenderState(D3DRENDERSTATE_AMBIENT, 0x00303030);
+  device->setRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+  device->setTransform(D3DTRANSFORMSTATE_PROJECTION, kProjection);
+  const float lightAt[3] = {2.0f, 3.0f, -1.0f};
+  const float attenuation[3] = {0.5f, 0.1f, 0.02f};
+  Light light{};
+  light.type = D3DLIGHT_POINT;
+  light.diffuse = {0.9f, 0.7f, 0.5f, 0};
+  light.ambient = {0.1f, 0.2f, 0.3f, 0};
+  light.position = {lightAt[0], lightAt[1], lightAt[2]};
+  light.range = 1000;
+  light.attenuation0 = attenuation[0];
+  light.attenuation1 = attenuation[1];
+  light.attenuation2 = attenuation[2];
+  device->setLight(0, light);
+  device->lightEnable(0, true);
+  Material m{};
+  m.diffuse = {0.8f, 0.6f, 1.0f, 0};
+  m.ambient = {0.5f, 0.4f, 0.3f, 0};
+  device->setMaterial(m);
+  // At z = 2 the projection maps x and y straight to -1..1: these land on pixel centres
+  // (16, 16), (48, 16) and (16, 48), the first a top-left corner and so drawn.
+  const SceneVertex v[3] = {{-0.5f, 0.5f, 2, 0.0f, 0.6f, -0.8f, 0, 0},
+                            {0.5f, 0.5f, 2, 0.6f, 0.0f, -0.8f, 0, 0},
+                            {-0.5f, -0.5f, 2, -0.3f, -0.3f, -0.9f, 0, 0}};
+  const uint16_t i[3] = {0, 1, 2};
+  device->clear(0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  device->beginScene();
+  drawTriangles(device, v, 3, i, 3);
+  device->endScene();
+
+  const float position[3] = {v[0].x, v[0].y, v[0].z};
+  const float normal[3] = {v[0].nx, v[0].ny, v[0].nz};
+  const float global = 0x30 / 255.0f;
+  const float r = litChannel(global, m.ambient.r, m.diffuse.r, light.ambient.r, light.diffuse.r, position, normal,
+                             lightAt, attenuation);
+  const float g = litChannel(global, m.ambient.g, m.diffuse.g, light.ambient.g, light.diffuse.g, position, normal,
+                             lightAt, attenuation);
+  const float b = litChannel(global, m.ambient.b, m.diffuse.b, light.ambient.b, light.diffuse.b, position, normal,
+                             lightAt, attenuation);
+  const uint32_t pixel = canvas.pixel(16, 16);
+  EXPECT_NEAR(static_cast<float>((pixel >> 16) & 0xFF), r * 255.0f, 0.51f);
+  EXPECT_NEAR(static_cast<float>((pixel >> 8) & 0xFF), g * 255.0f, 0.51f);
+  EXPECT_NEAR(static_cast<float>(pixel & 0xFF), b * 255.0f, 0.51f);
+  EXPECT_FLOAT_EQ(canvas.depth(16, 16), 0.5f);  // (z - 1) / z at z = 2
 }
 
 }  // namespace

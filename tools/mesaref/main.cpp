@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zotmesaref: OSMesa context failed\n");
     return 1;
   }
+  std::printf("Mesa renderer: %s\n", mesa.rendererName().c_str());
   int status = 0;
   double worstPercent = 100.0;
   for (size_t i = 0; i < dump.frames.size(); ++i) {

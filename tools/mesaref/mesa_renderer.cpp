@@ -120,6 +120,11 @@ bool MesaRenderer::open(const RoomDump& dump, bool singleThread) {
   return true;
 }
 
+std::string MesaRenderer::rendererName() const {
+  const GLubyte* name = context ? glGetString(GL_RENDERER) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "unknown";
+}
+
 void MesaRenderer::renderFrame(const DumpFrame& frame) {
   const RoomDump& dump = *room;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

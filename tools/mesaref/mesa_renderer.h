@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/mesaref/room_dump.h"
@@ -21,6 +22,8 @@ class MesaRenderer {
   void renderFrame(const DumpFrame& frame);
   // Pixels 0x00RRGGBB (bytes B, G, R, X), top row first.
   const std::vector<uint32_t>& pixels() const { return buffer; }
+  // The GL renderer string, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+  std::string rendererName() const;
 
  private:
   const RoomDump* room = nullptr;
