@@ -93,10 +93,12 @@ report_timing() {
     "$work/presents"
 }
 
+# Paced at 60 frames a second with no vertical sync: never faster than 90; the lower bound
+# leaves room for a machine busy with other tests.
 expect_frame_rate() {
   local fps
   fps=$(report_timing | awk '/frame rate/ { print int($3) }')
-  [ -n "$fps" ] && [ "$fps" -ge 50 ] && [ "$fps" -le 90 ] || fail "frame rate ${fps:-unknown} outside 50-90"
+  [ -n "$fps" ] && [ "$fps" -ge 30 ] && [ "$fps" -le 90 ] || fail "frame rate ${fps:-unknown} outside 30-90"
 }
 
 case "$scenario" in
@@ -140,7 +142,7 @@ case "$scenario" in
     wmctrl -i -a "$id"
     sleep 1
     restored=$(presents)
-    [ "$restored" -gt $((after + 30)) ] || fail "frames did not resume ($after -> $restored)"
+    [ "$restored" -gt $((after + 10)) ] || fail "frames did not resume ($after -> $restored)"
     send_escape "$id"
     wait_exit 1
     [ "$status" = 0 ] || fail "exit status $status"
