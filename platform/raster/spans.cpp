@@ -136,7 +136,8 @@ QuadStart quadStart(const SpanValues& s) {
 // The first n (1 to 3) lanes from memory, the rest zero; no byte past them is read.
 __m128 loadPartial(const float* p, int32_t n) {
   if (n == 1) return _mm_load_ss(p);
-  const __m128 low = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+  // A 64-bit load that allows any alignment.
+  const __m128 low = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
   return n == 2 ? low : _mm_movelh_ps(low, _mm_load_ss(p + 2));
 }
 
@@ -146,7 +147,7 @@ void storePartial(float* p, __m128 v, int32_t n) {
     _mm_store_ss(p, v);
     return;
   }
-  _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(v));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v));
   if (n == 3) _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
 }
 
