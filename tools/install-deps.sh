@@ -14,7 +14,7 @@ PACKAGES=(
   xvfb xauth openbox wmctrl xdotool x11-utils imagemagick ffmpeg
 )
 if [ "${1:-}" = "--run-only" ]; then
-  PACKAGES=(cmake g++ make pkg-config libsdl2-dev libopenmpt-dev)
+  PACKAGES=(cmake g++ make pkg-config libsdl2-dev libopenmpt-dev libfreetype-dev libpng-dev)
 fi
 $SUDO apt-get update
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${PACKAGES[@]}"
