@@ -1,6 +1,8 @@
 // zotrender: renders frames of the room along the camera path to PNG files, and can dump the
 // arrays it drew for the Mesa comparison.
-//   zotrender DATA_DIR OUT_DIR [--frames N] [--size WxH] [--dump FILE]
+//   zotrender DATA_DIR OUT_DIR [--frames N] [--size WxH] [--dump FILE] [--diffuse-only]
+// --diffuse-only clears the materials' ambient so the light's diffuse term shades the room
+// (the shipped materials are lit fully by the ambient level alone).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +26,11 @@ struct Options {
   int32_t width = 320;
   int32_t height = 240;
   std::string dumpPath;
+  bool diffuseOnly = false;
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: zotrender DATA_DIR OUT_DIR [--frames N] [--size WxH] [--dump FILE]\n");
+  std::fprintf(stderr, "usage: zotrender DATA_DIR OUT_DIR [--frames N] [--size WxH] [--dump FILE] [--diffuse-only]\n");
   return 2;
 }
 
@@ -45,6 +48,8 @@ bool parseOptions(int argc, char** argv, Options* options) {
       if (options->width < 1 || options->height < 1 || options->width > 4096 || options->height > 4096) return false;
     } else if (std::strcmp(argv[i], "--dump") == 0 && hasValue) {
       options->dumpPath = argv[++i];
+    } else if (std::strcmp(argv[i], "--diffuse-only") == 0) {
+      options->diffuseOnly = true;
     } else {
       return false;
     }
@@ -65,6 +70,9 @@ int main(int argc, char** argv) {
   if (failed(openRoom(options.dataDir, options.width, options.height, &session, &error))) {
     std::fprintf(stderr, "zotrender: %s\n", error.c_str());
     return 1;
+  }
+  if (options.diffuseOnly) {
+    for (Material& m : session.store->materials) m.ambient = {0, 0, 0, 0};
   }
   RoomDump dump = dumpRoom(session);
   CameraPath::resetTimeOrigin();
