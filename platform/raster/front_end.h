@@ -29,7 +29,7 @@ struct VertexLayout {
   int32_t uvOffset;      // floats from the start, or -1
 };
 
-// Position in clip space, outcode and (once needed) the lit colour and uv of one vertex.
+// Position in clip space and (once the vertex is shaded) its lit colour and uv.
 struct ClipVertex {
   float x, y, z, w;
   float r, g, b;
