@@ -152,10 +152,14 @@ TEST_F(IntroTest, OrderDecidesWhoMakesTheFrame) {
     EXPECT_EQ(intro->show3D, c.show3D);
     std::vector<int32_t> quits = postedQuits();
     EXPECT_EQ(quits.size(), c.quit ? 1u : 0u);
-    if (c.quit) EXPECT_EQ(quits[0], 0);
+    if (c.quit && !quits.empty()) {
+      EXPECT_EQ(quits[0], 0);
+    }
     Surface* back = displayDevice().backBuffer;
     // The 2D frame is the stage's result copied whole; the 3D frame is drawn by the device.
-    if (!c.show3D) EXPECT_TRUE(sameFrame(back, intro->fxStage->resultSurface()));
+    if (!c.show3D) {
+      EXPECT_TRUE(sameFrame(back, intro->fxStage->resultSurface()));
+    }
   }
 }
 
