@@ -3,6 +3,7 @@
 // ZOT_UPDATE_REFERENCES=1 rewrites the references instead (look at them before committing).
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -108,7 +109,6 @@ double matchingShare(const std::vector<uint8_t>& frame, const PngImage& referenc
 
 TEST(FullShow, RunsToOrder17AndMatchesTheReferenceFrames) {
   ASSERT_EQ(chdir(ZOT_DATA_DIR), 0);
-  ASSERT_TRUE(std::freopen("/dev/null", "w", stdout));  // the scene loader's log
 
   CaptureOptions options;
   options.fps = kFps;
@@ -116,7 +116,16 @@ TEST(FullShow, RunsToOrder17AndMatchesTheReferenceFrames) {
   CaptureSession session(options, &sink);
   ShowRun run;
   session.setFrameHook(onFrame, &run);
+  // The scene loader logs to standard output; keep it out of the test's report.
+  std::fflush(stdout);
+  int savedStdout = dup(1);
+  int devNull = open("/dev/null", O_WRONLY);
+  dup2(devNull, 1);
   CaptureResult result = session.run();
+  std::fflush(stdout);
+  dup2(savedStdout, 1);
+  close(devNull);
+  close(savedStdout);
 
   ASSERT_EQ(result.exitCode, 0) << result.error;
   EXPECT_TRUE(run.consecutive) << "every frame is produced, in order";
