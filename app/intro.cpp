@@ -37,6 +37,14 @@ Intro::Intro(Window* owner, int32_t windowed, Clock& showClock, SongPosition& so
   malformedScene = loadSceneFile(kSceneFile) == kLoadMalformed;
 }
 
+ShowFactory introFactory(Clock& clock, SongPosition& song, bool* malformed) {
+  return [&clock, &song, malformed](Window* owner, int32_t windowed) -> ShowFrame* {
+    auto* intro = new Intro(owner, windowed, clock, song);
+    if (malformed) *malformed = intro->sceneMalformed();
+    return intro;
+  };
+}
+
 Intro::~Intro() {
   delete fxStage;
   if (activeSceneStore == sceneStore) activeSceneStore = nullptr;

@@ -21,6 +21,10 @@ constexpr int32_t kEndOrder = 17;
 // Exit code after a setup failure shown in a box.
 constexpr int32_t kExitShowSetupFailed = 1;
 
+// What the program hands the application: builds the Intro on the show's clock and song,
+// and notes in malformed whether the scene file asks the program to end with status 1.
+ShowFactory introFactory(Clock& clock, SongPosition& song, bool* malformed);
+
 class Intro final : public ShowFrame {
  public:
   // Builds everything in the show's order. A failure is shown in its box and posts the

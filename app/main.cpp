@@ -4,8 +4,9 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "app/logo_frame.h"
-#include "app/song_handle.h"
+#include "app/intro.h"
+#include "ase/scene_loader.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/music_player.h"
 #include "platform/sdl_window.h"
@@ -24,6 +25,10 @@ constexpr int kExitNoSong = 3;
 
 int main(int argc, char** argv) {
   int32_t windowed = windowedFromArguments(argc, argv);
+  // The music library first; the song is loaded once everything else is.
+  MusicPlayer music;
+  music.init(kMixRate);
+
   const char* reason = nullptr;
   if (!startVideo(kClassName, &reason)) {
     showMessageBox(nullptr, reason, kCaption);
@@ -35,11 +40,11 @@ int main(int argc, char** argv) {
     return kExitNoWindow;
   }
   // Built once and never destroyed: the process end reclaims the show and its display.
-  auto* application = new Application(window, windowed, makeLogoFrame);
+  bool malformedScene = false;
+  auto* application = new Application(window, windowed, introFactory(systemClock(), music, &malformedScene));
+  if (malformedScene) return kLoadMalformed;  // the loader has said why on standard output
   frameGates().ready = 1;
 
-  MusicPlayer music;
-  music.init(kMixRate);
   if (failed(music.load(kSongFile))) {
     char text[256];
     std::snprintf(text, sizeof text, "Cannot load the song \"%s\": %s", kSongFile, music.loadError());
@@ -48,10 +53,8 @@ int main(int argc, char** argv) {
     return kExitNoSong;
   }
   music.play();
-  setSong(&music);
 
   int exitCode = application->run();
-  setSong(nullptr);
   music.free();
   music.close();
   return exitCode;

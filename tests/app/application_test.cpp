@@ -8,9 +8,9 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "app/logo_frame.h"
-#include "app/song_handle.h"
-#include "display/image_loader.h"
+#include "app/intro.h"
+#include "platform/clock.h"
+#include "platform/song_position.h"
 #include "support/display_fixture.h"
 
 namespace {
@@ -56,7 +56,6 @@ class ApplicationTest : public DisplayFixture {
   }
   void TearDown() override {
     frameGates() = FrameGates{};
-    setSong(nullptr);
     DisplayFixture::TearDown();
   }
   // An application whose show is a counting frame over a set-up display device.
@@ -184,52 +183,25 @@ TEST_F(ApplicationTest, FullScreenFramesFlip) {
 
 TEST_F(ApplicationTest, SetupFailureShowsItsBoxesAndEndsWithNonzeroStatus) {
   faultInjection().failStep = SetupStep::CreateDevice;
-  Application app(&window, 1, makeLogoFrame);
+  ManualClock clock;
+  FixedSongPosition song;
+  Application app(&window, 1, introFactory(clock, song, nullptr));
   frameGates().ready = 1;
-  EXPECT_EQ(app.run(), kExitSetupFailed);
+  EXPECT_EQ(app.run(), kExitShowSetupFailed);
   const std::string box = std::string(kSetupErrorCaption) + "|Pb : CreateDevice";
   EXPECT_EQ(boxes.boxes, (std::vector<std::string>{box, std::string(kSetupErrorCaption) + "|" + kFallbackText, box}));
   EXPECT_TRUE(presenter.presents.empty());
 }
 
-class DataDir {
- public:
-  DataDir() : previous(std::filesystem::current_path()) { std::filesystem::current_path(ZOT_DATA_DIR); }
-  ~DataDir() { std::filesystem::current_path(previous); }
-
- private:
-  std::filesystem::path previous;
-};
-
-TEST_F(ApplicationTest, LogoFrameCopiesTheLogoAndEndsAtTheLastOrder) {
-  DataDir data;
-  if (!std::filesystem::exists(kLogoFile)) GTEST_SKIP() << "no logo in data/ yet";
-  FixedSongPosition position;
-  setSong(&position);
-  Application app(&window, 1, makeLogoFrame);
-  frameGates().ready = 1;
-  window.setOnWait([] {});
-  int32_t frames = 0;
-  app.runFrame();
-  app.present();
-  ++frames;
-  ASSERT_EQ(presenter.presents.size(), 1u);
-  Surface* logo = loadPicture(displayDevice().ddraw, kLogoFile, 320, 240);
-  ASSERT_NE(logo, nullptr);
-  EXPECT_EQ(presenter.presents[0].firstPixel & 0x00FFFFFFu, *reinterpret_cast<const uint32_t*>(logo->row(0)) & 0x00FFFFFFu);
-  logo->release();
-  position.set(kLastOrder, 0);
-  EXPECT_EQ(app.run(), 0);
-  EXPECT_TRUE(boxes.boxes.empty());
-}
-
-TEST_F(ApplicationTest, MissingLogoShowsTheFxBoxAndEnds) {
+TEST_F(ApplicationTest, MissingPictureShowsTheFxBoxAndEnds) {
   std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(::testing::TempDir());
-  Application app(&window, 1, makeLogoFrame);
+  ManualClock clock;
+  FixedSongPosition song;
+  Application app(&window, 1, introFactory(clock, song, nullptr));
   std::filesystem::current_path(previous);
   frameGates().ready = 1;
-  EXPECT_EQ(app.run(), kExitSetupFailed);
+  EXPECT_EQ(app.run(), kExitShowSetupFailed);
   EXPECT_EQ(boxes.boxes, (std::vector<std::string>{"fx|fx"}));
 }
 

@@ -75,12 +75,12 @@ send_escape() {
   xdotool key --clearmodifiers Escape
 }
 
-# The screenshot within a few levels of the logo on all but a few pixels.
-expect_logo() {
-  local shot=$1 differing
-  differing=$(compare -fuzz 3% -metric AE "$shot" "$data/wubo-kezlogo.bmp" null: 2>&1 >/dev/null || true)
-  differing=${differing%% *}
-  [ "${differing%.*}" -lt 768 ] || fail "the screen does not show the logo ($differing pixels differ)"
+# The opening of the show: sparks trailing the traced mask on black. Some pixels glow, and
+# all but a small part of the 320 x 240 frame stays black.
+expect_opening() {
+  local shot=$1 lit
+  lit=$(convert "$shot" -colorspace gray -threshold 25% -format '%[fx:int(mean*w*h+0.5)]' info:)
+  [ "$lit" -gt 4 ] && [ "$lit" -lt 15000 ] || fail "the screen does not show the opening ($lit lit pixels)"
 }
 
 report_timing() {
@@ -111,7 +111,7 @@ case "$scenario" in
     [ "$geometry" = "320x240" ] || fail "client area $geometry"
     sleep 1.5
     import -window "$id" "$work/shot.png"
-    expect_logo "$work/shot.png"
+    expect_opening "$work/shot.png"
     report_timing
     expect_frame_rate
     send_escape "$id"
@@ -157,7 +157,7 @@ case "$scenario" in
     import -window root "$work/root.png"
     # 4:3 in 16:9: a 960 x 720 frame (3x, crisp) between black bars of 160 pixels.
     convert "$work/root.png" -crop 960x720+160+0 +repage -filter point -resize 320x240! "$work/frame.png"
-    expect_logo "$work/frame.png"
+    expect_opening "$work/frame.png"
     for bar in 160x720+0+0 160x720+1120+0; do
       mean=$(convert "$work/root.png" -crop "$bar" +repage -format '%[fx:int(255*maxima)]' info:)
       [ "$mean" = 0 ] || fail "bar $bar is not black ($mean)"
@@ -166,6 +166,30 @@ case "$scenario" in
     send_escape "$id"
     wait_exit 1
     [ "$status" = 0 ] || fail "exit status $status"
+    ;;
+  whole_show)
+    # The whole show in real time: it ends by itself after the song's last order, status 0.
+    start_display 1024 768
+    start_program "$data" 1
+    id=$(find_window "$title")
+    peak=0
+    deadline=$(( $(now_ns) + 170 * 1000000000 ))
+    while kill -0 "$app" 2>/dev/null; do
+      [ "$(now_ns)" -lt "$deadline" ] || fail "still running after 170 s"
+      hwm=$(awk '/VmHWM/ { print $2 }' "/proc/$app/status" 2>/dev/null || echo 0)
+      [ "${hwm:-0}" -gt "$peak" ] && peak=$hwm
+      sleep 0.5
+    done
+    status=0
+    wait "$app" || status=$?
+    app=""
+    ended=$(now_ns)
+    [ "$status" = 0 ] || fail "exit status $status at the song's end"
+    seconds=$(( (ended - launched) / 1000000000 ))
+    [ "$seconds" -ge 128 ] && [ "$seconds" -le 160 ] || fail "the show lasted $seconds s"
+    report_timing
+    echo "show lasted $seconds s, $(presents) frames, peak memory $(( peak / 1024 )) MB"
+    [ "$peak" -lt 65536 ] || fail "peak memory $peak kB"
     ;;
   missing_song)
     start_display 1024 768
