@@ -4,7 +4,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <chrono>
+#include <string>
 #include <thread>
 
 FullScreenLayout fullScreenLayout(int32_t screenWidth, int32_t screenHeight, int32_t frameWidth,
@@ -43,10 +46,26 @@ int64_t monotonicMicros() {
 
 SDL_Rect toSdlRect(const Rect& r) { return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
+// True when the machine has a GPU render node. Without one, OpenGL is a software rasterizer
+// that costs more memory and start-up time than it saves on a 320 x 240 frame.
+bool hasGpuRenderNode() {
+  for (int node = 128; node < 136; ++node) {
+    std::string path = "/dev/dri/renderD" + std::to_string(node);
+    if (access(path.c_str(), F_OK) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SdlPresenter* SdlPresenter::create(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* renderer = nullptr;
+  if (hasGpuRenderNode()) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  } else {
+    // Keep SDL from probing OpenGL for its window framebuffer too.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) return nullptr;
   return new SdlPresenter(window, renderer, pacerFor(window, renderer));
