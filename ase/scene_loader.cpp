@@ -13,10 +13,7 @@ bool isKeywordRow(const Token& token, int32_t row) {
 
 SceneLoader::SceneLoader(SceneBuilder& sceneBuilder, SceneLog& sceneLog) : builder(sceneBuilder), log(sceneLog) {}
 
-void SceneLoader::nextToken() {
-  hasCurrent = nextIndex < tokens.size();
-  if (hasCurrent) tokens.token(nextIndex++, lineHint, current);
-}
+void SceneLoader::nextToken() { hasCurrent = tokens.next(current); }
 
 int32_t SceneLoader::expectKind(TokenKind kind) {
   while (hasCurrent) {

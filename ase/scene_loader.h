@@ -77,9 +77,7 @@ class SceneLoader {
   int32_t finishTokenizing(int32_t status);
   int32_t walkFile();
 
-  TokenList tokens;
-  uint32_t nextIndex = 0;  // the token after the current one
-  uint32_t lineHint = 0;
+  TokenStream tokens;
   Token current{};
   bool hasCurrent = false;
   int32_t depth = 0;

@@ -9,7 +9,14 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ase/keyword_table.h"
 #include "ase/large_buffer.h"
@@ -34,8 +41,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Skips blanks, tabs and NULs (a NUL before a word separates like a blank) and counts
 // line feeds. False at the end.
 bool skipSeparators(WordReader& reader) {
-  char* p = reader.position;
-  char* end = reader.end;
+  const char* p = reader.position;
+  const char* end = reader.end;
   int32_t lines = 0;
   for (; p != end && kSeparator[static_cast<unsigned char>(*p)]; ++p) lines += *p == '\n';
   reader.position = p;
@@ -44,29 +51,27 @@ bool skipSeparators(WordReader& reader) {
 }
 
 WordStatus readQuotedWord(WordReader& reader, Word& word) {
-  char* content = reader.position + 1;
+  const char* content = reader.position + 1;
   // A 1000th content character is as bad as no closing quote at all.
   const size_t window = std::min(static_cast<size_t>(reader.end - content), kQuotedContentLimit + 1);
-  char* close = static_cast<char*>(std::memchr(content, '"', window));
+  const char* close = static_cast<const char*>(std::memchr(content, '"', window));
   if (close == nullptr) return WordStatus::Unterminated;
   reader.lineCounter += static_cast<int32_t>(std::count(content, close, '\n'));
   word.start = content;
   word.length = static_cast<size_t>(close - content);
   word.quoted = true;
-  word.terminator = close;
   reader.position = close + 1;
   return WordStatus::Found;
 }
 
 WordStatus readBareWord(WordReader& reader, Word& word) {
-  char* start = reader.position;
-  char* limit = start + std::min(static_cast<size_t>(reader.end - start), kBareWordLimit);
-  char* p = start;
+  const char* start = reader.position;
+  const char* limit = start + std::min(static_cast<size_t>(reader.end - start), kBareWordLimit);
+  const char* p = start;
   while (p != limit && !kSeparator[static_cast<unsigned char>(*p)]) ++p;
   word.start = start;
   word.length = static_cast<size_t>(p - start);
   word.quoted = false;
-  word.terminator = p;
   // The ending character, or the one dropped after a cut word, is consumed; a line
   // feed among them still ends its line.
   if (p != reader.end) {
@@ -103,52 +108,6 @@ constexpr uint64_t kFloatMidpoint = uint64_t{1} << 28;
 // The product with a rounded inverse power is within two double steps of the true
 // value; a float midpoint closer than this margin could round either way.
 constexpr uint64_t kMidpointMargin = 8;
-
-// Reads the whole file into a block with one spare byte after it.
-int32_t loadFile(const char* path, char*& text, size_t& size) {
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return kTokenizeCannotOpen;
-  // Sized from the file when it says, so a large scene is read without regrowing.
-  size_t capacity = kReadChunk;
-  struct stat info {};
-  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    capacity = static_cast<size_t>(info.st_size) + 1;  // +1 so the end is seen without a regrow
-  }
-  text = static_cast<char*>(allocateLarge(capacity + 1));
-  size = 0;
-  while (text != nullptr) {
-    if (size == capacity) {
-      char* grown = static_cast<char*>(allocateLarge(capacity * 2 + 1));
-      if (grown != nullptr) std::memcpy(grown, text, size);
-      freeLarge(text);
-      text = grown;
-      capacity *= 2;
-      if (text == nullptr) break;
-    }
-    const size_t got = std::fread(text + size, 1, capacity - size, file);
-    size += got;
-    if (got == 0) {
-      const bool failed = std::ferror(file) != 0;  // e.g. a directory
-      std::fclose(file);
-      if (!failed) return kTokenizeOk;
-      freeLarge(text);
-      text = nullptr;
-      return kTokenizeCannotOpen;
-    }
-  }
-  std::fclose(file);
-  return kTokenizeOutOfMemory;
-}
-
-// Room for every token a text can hold: each word takes at least two characters (a
-// quoted one its quotes, a bare one its ending character) but the last.
-size_t maxTokens(size_t size) { return size / 2 + 1; }
-
-int32_t prepare(char* text, size_t size, TokenList& tokens, SceneLog& log) {
-  size = dropCarriageReturns(text, size);
-  text[size] = 0;
-  return tokens.build(text, size, log);
-}
 
 [[gnu::always_inline]] inline WordStatus nextWord(WordReader& reader, Word& word) {
   if (!skipSeparators(reader)) return WordStatus::End;
@@ -205,49 +164,259 @@ int32_t prepare(char* text, size_t size, TokenList& tokens, SceneLog& log) {
   return true;
 }
 
-[[gnu::always_inline]] inline int32_t classify(const Word& word, Token& token, SceneLog& log) {
+bool isNumberStart(char c) { return isDigit(c) || c == '-'; }
+
+bool holdsPoint(const char* word, size_t length) { return std::memchr(word, '.', length) != nullptr; }
+
+// A bare word that begins a number: a fault when it converts to no number.
+WordFault checkNumberWord(const char* word, size_t length, int32_t line) {
+  WordFault fault;
+  const bool isFloat = holdsPoint(word, length);
+  int32_t integer = 0;
+  float real = 0.0f;
+  const bool parsed = isFloat ? parseFloat(word, length, real) : parseInt(word, length, integer);
+  if (!parsed) fault = WordFault{isFloat ? WordFault::BadFloat : WordFault::BadInt, line, word, length};
+  return fault;
+}
+
+int32_t lineAt(const char* text, const char* at) {
+  return 1 + static_cast<int32_t>(std::count(text, at, '\n'));
+}
+
+// Classifies one word (numbers are known to convert: the text was checked first).
+[[gnu::always_inline]] inline void classify(const Word& word, Token& token, char* stringText) {
   token.line = word.line;
-  if (word.quoted) {
-    token.kind = String;
-    token.value.text = word.start;
-    return kTokenizeOk;
-  }
   const char first = word.start[0];
-  if (first == '*') {
-    token.kind = Keyword;
-    token.value.keyword = findKeyword(word.start, word.length);
-    return kTokenizeOk;
-  }
-  if (first == '{' || first == '}') {
-    token.kind = Keyword;
-    token.value.keyword = &keywordTable[first == '{' ? kOpenBraceRow : kCloseBraceRow];
-    return kTokenizeOk;
-  }
-  if (isDigit(first) || first == '-') {
-    bool isFloat = false;
-    for (size_t i = 0; i < word.length && !isFloat; ++i) isFloat = word.start[i] == '.';
-    token.kind = isFloat ? Float : Int;
-    const bool parsed = isFloat ? parseFloat(word.start, word.length, token.value.real)
-                                : parseInt(word.start, word.length, token.value.integer);
-    if (parsed) return kTokenizeOk;
-    char copy[kWordCopySize];
-    copyWord(word, copy);
-    if (isFloat) {
-      log.logLine(" Line %d: can't parse float value '%s'", word.line, copy);
-    } else {
-      log.logLine(" Line %d: can't parse int value '%s'", word.line, copy);
+  if (!word.quoted) {
+    if (first == '*') {
+      token.kind = Keyword;
+      token.value.keyword = findKeyword(word.start, word.length);
+      return;
     }
-    return kTokenizeMalformed;
+    if (first == '{' || first == '}') {
+      token.kind = Keyword;
+      token.value.keyword = &keywordTable[first == '{' ? kOpenBraceRow : kCloseBraceRow];
+      return;
+    }
+    if (isNumberStart(first)) {
+      if (holdsPoint(word.start, word.length)) {
+        token.kind = Float;
+        token.value.real = 0.0f;
+        parseFloat(word.start, word.length, token.value.real);
+      } else {
+        token.kind = Int;
+        token.value.integer = 0;
+        parseInt(word.start, word.length, token.value.integer);
+      }
+      return;
+    }
+    const IdentifierEntry* identifier = findIdentifier(word.start, word.length);
+    if (identifier != nullptr) {
+      token.kind = Identifier;
+      token.value.identifier = identifier;
+      return;
+    }
   }
-  const IdentifierEntry* identifier = findIdentifier(word.start, word.length);
-  if (identifier != nullptr) {
-    token.kind = Identifier;
-    token.value.identifier = identifier;
-    return kTokenizeOk;
-  }
+  // The text is copied out: the file's own bytes may be a read-only mapping.
+  std::memcpy(stringText, word.start, word.length);
+  stringText[word.length] = 0;
   token.kind = String;
-  token.value.text = word.start;
-  return kTokenizeOk;
+  token.value.text = stringText;
+}
+
+// Character types for reading words: a word's own characters, the separators that only
+// separate, and the line feed, which also ends a line.
+constexpr uint8_t kWordCharacter = 0;
+constexpr uint8_t kBlank = 1;
+constexpr uint8_t kLineFeed = 2;
+constexpr std::array<uint8_t, 256> kCharType = [] {
+  std::array<uint8_t, 256> table{};
+  table[' '] = table['\t'] = table[0] = kBlank;
+  table['\n'] = kLineFeed;
+  return table;
+}();
+
+// The fast word paths look this far past a word's start without testing for the end.
+constexpr size_t kFastRoom = 64;
+
+// The plain number words ([-]digits[.digits], 15 digits at most, Ints of 9, then a
+// separator) read in one pass, with the same value as parseInt and parseFloat give.
+// False for anything else, which then goes the general way. after is set to the separator.
+[[gnu::always_inline]] inline bool readPlainNumber(const char* word, Token& out, const char*& after) {
+  const char* p = word;
+  const bool negative = *p == '-';
+  p += negative;
+  const char* digitsStart = p;
+  uint64_t mantissa = 0;
+  for (; isDigit(*p) && p - digitsStart <= static_cast<ptrdiff_t>(kFastDigits); ++p) {
+    mantissa = mantissa * 10 + uint64_t(*p - '0');
+  }
+  size_t digits = static_cast<size_t>(p - digitsStart);
+  if (*p != '.') {
+    if (digits == 0 || digits > 9 || kCharType[static_cast<unsigned char>(*p)] == kWordCharacter) return false;
+    const int32_t magnitude = static_cast<int32_t>(mantissa);
+    out.kind = Int;
+    out.value.integer = negative ? -magnitude : magnitude;
+    after = p;
+    return true;
+  }
+  const char* fractionStart = ++p;
+  for (; isDigit(*p) && p - fractionStart <= static_cast<ptrdiff_t>(kFastDigits); ++p) {
+    mantissa = mantissa * 10 + uint64_t(*p - '0');
+  }
+  const size_t fractionDigits = static_cast<size_t>(p - fractionStart);
+  digits += fractionDigits;
+  if (digits == 0 || digits > kFastDigits || kCharType[static_cast<unsigned char>(*p)] == kWordCharacter) return false;
+  const double product = static_cast<double>(mantissa) * kInversePowersOfTen[fractionDigits];
+  const uint64_t below = std::bit_cast<uint64_t>(product) & kBelowFloatMask;
+  if (below + kMidpointMargin >= kFloatMidpoint && below <= kFloatMidpoint + kMidpointMargin) return false;
+  const float magnitude = static_cast<float>(product);
+  out.kind = Float;
+  out.value.real = negative ? -magnitude : magnitude;
+  after = p;
+  return true;
+}
+
+#if defined(__SSE2__)
+// Bit i of each mask stands for byte i of a 64-byte block.
+struct BlockMasks {
+  uint64_t separator;
+  uint64_t quoteOrMinus;
+  uint64_t carriageReturn;
+};
+
+[[gnu::always_inline]] inline __m128i equal(__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); }
+
+[[gnu::always_inline]] inline uint64_t bits(__m128i lanes, int part) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(lanes))) << (16 * part);
+}
+
+[[gnu::always_inline]] inline BlockMasks blockMasks(const char* block) {
+  BlockMasks masks{0, 0, 0};
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    const __m128i separator = _mm_or_si128(_mm_or_si128(equal(bytes, ' '), equal(bytes, '\t')),
+                                           _mm_or_si128(equal(bytes, '\n'), equal(bytes, 0)));
+    masks.separator |= bits(separator, part);
+    masks.quoteOrMinus |= bits(_mm_or_si128(equal(bytes, '"'), equal(bytes, '-')), part);
+    masks.carriageReturn |= bits(equal(bytes, kCarriageReturn), part);
+  }
+  return masks;
+}
+#endif
+
+constexpr size_t kBlock = 64;
+// A bare word longer than the cut spans at least this many whole blocks without a
+// separator; past that the block scan hands over to the word by word one.
+constexpr int32_t kLongRunBlocks = static_cast<int32_t>((kBareWordLimit + 1 - 2 * (kBlock - 1)) / kBlock);
+
+enum class ScanStep { Go, Fault, WordByWord };
+
+// Checks the words beginning at p (a word start holding a quote or a minus) and any that
+// follow a closing quote directly; resume is set past what was looked at.
+ScanStep checkWordsAt(const char* text, const char* end, const char* p, const char*& resume, WordFault& fault) {
+  for (;;) {
+    if (*p == '"') {
+      const char* content = p + 1;
+      const size_t window = std::min(static_cast<size_t>(end - content), kQuotedContentLimit + 1);
+      const char* close = static_cast<const char*>(std::memchr(content, '"', window));
+      if (close == nullptr) {
+        fault = WordFault{WordFault::Unterminated, lineAt(text, p), nullptr, 0};
+        return ScanStep::Fault;
+      }
+      resume = close + 1;
+      // Whatever follows a closing quote begins the next word.
+      if (resume != end && (*resume == '"' || *resume == '-')) {
+        p = resume;
+        continue;
+      }
+      return ScanStep::Go;
+    }
+    // A minus: followed by a digit it always converts.
+    if (p + 1 != end && isDigit(p[1])) {
+      resume = p + 1;
+      return ScanStep::Go;
+    }
+    const char* limit = p + std::min(static_cast<size_t>(end - p), kBareWordLimit);
+    const char* wordEnd = p;
+    while (wordEnd != limit && !kSeparator[static_cast<unsigned char>(*wordEnd)]) ++wordEnd;
+    if (wordEnd == limit && limit != end && !kSeparator[static_cast<unsigned char>(*limit)]) {
+      return ScanStep::WordByWord;  // a word cut at the limit
+    }
+    fault = checkNumberWord(p, static_cast<size_t>(wordEnd - p), 0);
+    resume = wordEnd;
+    if (fault.kind == WordFault::None) return ScanStep::Go;
+    fault.line = lineAt(text, p);
+    return ScanStep::Fault;
+  }
+}
+
+// The block scan; WordByWord when it cannot answer (no SSE2, or a very long word).
+ScanStep scanBlocks(const char* text, size_t size, bool* hasCarriageReturn, WordFault& fault) {
+#if defined(__SSE2__)
+  const char* end = text + size;
+  const char* resume = text;
+  uint64_t separatorCarry = 1;  // the file's start begins a word
+  int32_t blocksWithoutSeparator = 0;
+  for (size_t offset = 0; offset < size; offset += kBlock) {
+    BlockMasks masks{};
+    if (size - offset >= kBlock) {
+      masks = blockMasks(text + offset);
+    } else {
+      char tail[kBlock];
+      std::memset(tail, ' ', kBlock);  // blanks past the end begin no word
+      std::memcpy(tail, text + offset, size - offset);
+      masks = blockMasks(tail);
+    }
+    if (masks.carriageReturn != 0 && hasCarriageReturn != nullptr) {
+      *hasCarriageReturn = true;
+      return ScanStep::Go;
+    }
+    blocksWithoutSeparator = masks.separator == 0 ? blocksWithoutSeparator + 1 : 0;
+    if (blocksWithoutSeparator >= kLongRunBlocks) return ScanStep::WordByWord;
+    const uint64_t wordStarts = ~masks.separator & ((masks.separator << 1) | separatorCarry);
+    separatorCarry = masks.separator >> 63;
+    for (uint64_t candidates = wordStarts & masks.quoteOrMinus; candidates != 0; candidates &= candidates - 1) {
+      const char* p = text + offset + static_cast<size_t>(std::countr_zero(candidates));
+      if (p < resume) continue;  // inside a quoted word already passed
+      const ScanStep step = checkWordsAt(text, end, p, resume, fault);
+      if (step != ScanStep::Go) return step;
+    }
+  }
+  return ScanStep::Go;
+#else
+  (void)text;
+  (void)size;
+  (void)hasCarriageReturn;
+  (void)fault;
+  return ScanStep::WordByWord;
+#endif
+}
+
+// Reads a file that cannot be mapped (a pipe, an empty file) whole into a block.
+int32_t readWhole(FILE* file, char*& text, size_t& size) {
+  size_t capacity = kReadChunk;
+  text = static_cast<char*>(allocateLarge(capacity));
+  size = 0;
+  while (text != nullptr) {
+    if (size == capacity) {
+      char* grown = static_cast<char*>(allocateLarge(capacity * 2));
+      if (grown != nullptr) std::memcpy(grown, text, size);
+      freeLarge(text);
+      text = grown;
+      capacity *= 2;
+      if (text == nullptr) break;
+    }
+    const size_t got = std::fread(text + size, 1, capacity - size, file);
+    size += got;
+    if (got == 0) {
+      if (std::ferror(file) == 0) return kTokenizeOk;
+      freeLarge(text);  // e.g. a directory
+      text = nullptr;
+      return kTokenizeCannotOpen;
+    }
+  }
+  return kTokenizeOutOfMemory;
 }
 
 }  // namespace
@@ -269,85 +438,149 @@ bool parseIntWord(const char* word, size_t length, int32_t& value) { return pars
 
 bool parseFloatWord(const char* word, size_t length, float& value) { return parseFloat(word, length, value); }
 
-int32_t classifyWord(const Word& word, Token& token, SceneLog& log) { return classify(word, token, log); }
-
-TokenList::~TokenList() { release(); }
-
-void TokenList::release() {
-  freeLarge(text);
-  freeLarge(kinds);
-  freeLarge(values);
-  freeLarge(lines);
-  text = nullptr;
-  kinds = nullptr;
-  values = nullptr;
-  lines = nullptr;
-  count = 0;
-  lineCount = 0;
-}
-
-int32_t TokenList::build(char* fileText, size_t size, SceneLog& log) {
-  release();
-  text = fileText;
-  // Offsets and counts are 32-bit: larger files are refused as too large to hold.
-  if (size >= std::numeric_limits<uint32_t>::max() / 2) {
-    release();
-    return kTokenizeOutOfMemory;
-  }
-  // Only the pages the tokens use are ever touched, so the bound costs no memory.
-  const size_t capacity = maxTokens(size);
-  const size_t lineCapacity = capacity;  // a line change per token at most
-  kinds = static_cast<uint8_t*>(allocateLarge(capacity));
-  values = static_cast<uint32_t*>(allocateLarge(capacity * sizeof(uint32_t)));
-  lines = static_cast<LineStart*>(allocateLarge(lineCapacity * sizeof(LineStart)));
-  if (kinds == nullptr || values == nullptr || lines == nullptr) {
-    release();
-    return kTokenizeOutOfMemory;
-  }
-  WordReader reader{fileText, fileText + size, 1};
+WordFault findWordFaultByWords(const char* text, size_t size) {
+  WordReader reader{text, text + size, 1};
   Word word{};
-  Token token{};
   for (;;) {
     const WordStatus status = nextWord(reader, word);
-    if (status == WordStatus::End) return kTokenizeOk;
-    if (status == WordStatus::Unterminated) {
-      log.logLine("Unterminated string constant at line %d", word.line);
-      release();
-      return kTokenizeMalformed;
+    if (status == WordStatus::End) return WordFault{};
+    if (status == WordStatus::Unterminated) return WordFault{WordFault::Unterminated, word.line, nullptr, 0};
+    if (!word.quoted && isNumberStart(word.start[0])) {
+      const WordFault fault = checkNumberWord(word.start, word.length, word.line);
+      if (fault.kind != WordFault::None) return fault;
     }
-    if (classify(word, token, log) != kTokenizeOk) {
-      release();
-      return kTokenizeMalformed;
-    }
-    uint32_t value = 0;
-    switch (token.kind) {
-      case Keyword: value = static_cast<uint32_t>(keywordRow(token.value.keyword)); break;
-      case Identifier: value = static_cast<uint32_t>(identifierRow(token.value.identifier)); break;
-      case String:
-        *word.terminator = 0;
-        value = static_cast<uint32_t>(word.start - fileText);
-        break;
-      case Int: value = std::bit_cast<uint32_t>(token.value.integer); break;
-      case Float: value = std::bit_cast<uint32_t>(token.value.real); break;
-    }
-    if (lineCount == 0 || lines[lineCount - 1].line != token.line) lines[lineCount++] = LineStart{count, token.line};
-    kinds[count] = static_cast<uint8_t>(token.kind);
-    values[count] = value;
-    ++count;
   }
 }
 
-int32_t tokenizeFile(const char* path, TokenList& tokens, SceneLog& log) {
-  char* text = nullptr;
-  size_t size = 0;
-  const int32_t status = loadFile(path, text, size);
-  if (status != kTokenizeOk) return status;
-  return prepare(text, size, tokens, log);
+WordFault findWordFault(const char* text, size_t size, bool* hasCarriageReturn) {
+  if (hasCarriageReturn != nullptr) *hasCarriageReturn = false;
+  WordFault fault;
+  if (scanBlocks(text, size, hasCarriageReturn, fault) == ScanStep::WordByWord) {
+    return findWordFaultByWords(text, size);
+  }
+  return fault;
 }
 
-int32_t tokenizeBuffer(const char* bytes, size_t size, TokenList& tokens, SceneLog& log) {
-  char* text = static_cast<char*>(allocateLarge(size + 1));
-  if (text == nullptr) return kTokenizeOutOfMemory;
-  if (size > 0) std::memcpy(text, bytes, size);
-  return prepare(text, size, tokens, log);
+TokenStream::~TokenStream() { release(); }
+
+void TokenStream::release() {
+  freeLarge(owned);
+  owned = nullptr;
+  if (mapping != nullptr) munmap(mapping, mappingSize);
+  mapping = nullptr;
+  mappingSize = 0;
+  reader = WordReader{nullptr, nullptr, 1};
+}
+
+bool TokenStream::next(Token& out) {
+  const char* p = reader.position;
+  const char* end = reader.end;
+  int32_t line = reader.lineCounter;
+  for (; p != end; ++p) {
+    const uint8_t type = kCharType[static_cast<unsigned char>(*p)];
+    if (type == kWordCharacter) break;
+    line += type == kLineFeed;
+  }
+  reader.position = p;
+  reader.lineCounter = line;
+  if (p == end) return false;
+  if (static_cast<size_t>(end - p) > kFastRoom && *p != '"') {
+    out.line = line;
+    const char* after = nullptr;
+    if (!isNumberStart(*p) || !readPlainNumber(p, out, after)) {
+      after = p;
+      const char* limit = p + kFastRoom;
+      while (after != limit && kCharType[static_cast<unsigned char>(*after)] == kWordCharacter) ++after;
+      if (after == limit) return nextWord(reader, out);
+      classify(Word{p, static_cast<size_t>(after - p), line, false}, out, stringText);
+    }
+    // The ending character is consumed with the word.
+    reader.lineCounter += kCharType[static_cast<unsigned char>(*after)] == kLineFeed;
+    reader.position = after + 1;
+    return true;
+  }
+  return nextWord(reader, out);
+}
+
+bool TokenStream::nextWord(WordReader& wordReader, Token& out) {
+  Word word{};
+  if (::nextWord(wordReader, word) != WordStatus::Found) return false;  // no fault is left: checked first
+  classify(word, out, stringText);
+  return true;
+}
+
+int32_t TokenStream::adopt(const char* bytes, size_t size) {
+  char* copy = static_cast<char*>(allocateLarge(size + 1));
+  if (copy == nullptr) return kTokenizeOutOfMemory;
+  if (size > 0) std::memcpy(copy, bytes, size);
+  const size_t kept = dropCarriageReturns(copy, size);
+  release();
+  owned = copy;
+  reader = WordReader{copy, copy + kept, 1};
+  return kTokenizeOk;
+}
+
+int32_t TokenStream::start(const char* text, size_t size, bool carriageReturnsDropped, SceneLog& log) {
+  bool hasCarriageReturn = false;
+  WordFault fault = findWordFault(text, size, carriageReturnsDropped ? nullptr : &hasCarriageReturn);
+  if (hasCarriageReturn) {
+    const int32_t status = adopt(text, size);
+    if (status != kTokenizeOk) {
+      release();
+      return status;
+    }
+    text = reader.position;
+    size = static_cast<size_t>(reader.end - reader.position);
+    fault = findWordFault(text, size, nullptr);
+  }
+  if (fault.kind == WordFault::None) {
+    reader = WordReader{text, text + size, 1};
+    return kTokenizeOk;
+  }
+  if (fault.kind == WordFault::Unterminated) {
+    log.logLine("Unterminated string constant at line %d", fault.line);
+  } else {
+    char copy[kWordCopySize];
+    copyWord(Word{fault.word, fault.length, fault.line, false}, copy);
+    if (fault.kind == WordFault::BadFloat) {
+      log.logLine(" Line %d: can't parse float value '%s'", fault.line, copy);
+    } else {
+      log.logLine(" Line %d: can't parse int value '%s'", fault.line, copy);
+    }
+  }
+  release();
+  return kTokenizeMalformed;
+}
+
+int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log) {
+  tokens.release();
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return kTokenizeCannotOpen;
+  // A regular file is mapped, not copied: the words are read straight from the page cache.
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const size_t size = static_cast<size_t>(info.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(file), 0);
+    if (mapped != MAP_FAILED) {
+      std::fclose(file);
+      madvise(mapped, size, MADV_SEQUENTIAL);
+      tokens.mapping = mapped;
+      tokens.mappingSize = size;
+      return tokens.start(static_cast<const char*>(mapped), size, false, log);
+    }
+  }
+  char* text = nullptr;
+  size_t size = 0;
+  const int32_t status = readWhole(file, text, size);
+  std::fclose(file);
+  if (status != kTokenizeOk) return status;
+  tokens.owned = text;
+  return tokens.start(text, size, false, log);
+}
+
+int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log) {
+  const int32_t status = tokens.adopt(bytes, size);
+  if (status != kTokenizeOk) return status;
+  return tokens.start(tokens.reader.position, static_cast<size_t>(tokens.reader.end - tokens.reader.position), true,
+                      log);
 }

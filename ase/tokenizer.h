@@ -1,11 +1,10 @@
 // Cuts a scene file into words and classifies each word into a token.
 //
-// The file is read into memory whole and turned into tokens whole before any is walked,
-// so a malformed number or an unterminated quoted word stops the load before anything
-// is interpreted.
+// The whole file is checked for a malformed number or an unterminated quoted word before
+// any token is handed out, so such a file stops the load before anything is interpreted;
+// the tokens are then made one at a time as the walk asks for them.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,18 +27,17 @@ constexpr size_t kBareWordLimit = 1000;
 
 // Where reading stands in the file's characters (carriage returns already dropped).
 struct WordReader {
-  char* position;
-  char* end;
+  const char* position;
+  const char* end;
   int32_t lineCounter;
 };
 
 // One word. Quoted words are given by their content, between the quotes.
 struct Word {
-  char* start;
+  const char* start;
   size_t length;
   int32_t line;
   bool quoted;
-  char* terminator;  // the character after the word's text, free to become its NUL
 };
 
 enum class WordStatus { Found, End, Unterminated };
@@ -57,62 +55,61 @@ size_t dropCarriageReturns(char* text, size_t size);
 bool parseIntWord(const char* word, size_t length, int32_t& value);
 bool parseFloatWord(const char* word, size_t length, float& value);
 
-// Classifies one word. Returns kTokenizeOk, or kTokenizeMalformed after logging the
-// can't-parse line. A String's text is word.start (not yet NUL-terminated).
-int32_t classifyWord(const Word& word, Token& token, SceneLog& log);
-
-// The token list of one file, kept compact: a kind byte and a 4-byte value per token
-// (Strings as offsets into the file's own text, NUL-terminated in place), and the line
-// only where it changes. Texts stay valid as long as the list lives.
-class TokenList {
- public:
-  TokenList() = default;
-  ~TokenList();
-  TokenList(const TokenList&) = delete;
-  TokenList& operator=(const TokenList&) = delete;
-
-  // Takes the file's characters (from allocateLarge, one spare byte after size) and cuts them
-  // into tokens. Returns kTokenizeOk, kTokenizeOutOfMemory or kTokenizeMalformed (after
-  // logging why).
-  int32_t build(char* text, size_t size, SceneLog& log);
-
-  uint32_t size() const { return count; }
-
-  // Token number index (below size()); lineHint is a cursor into the line table that
-  // only moves forward, so walking the list in order costs nothing per token.
-  void token(uint32_t index, uint32_t& lineHint, Token& out) const {
-    const uint32_t value = values[index];
-    out.kind = static_cast<TokenKind>(kinds[index]);
-    switch (out.kind) {
-      case Keyword: out.value.keyword = &keywordTable[value]; break;
-      case Identifier: out.value.identifier = &identifierTable[value]; break;
-      case String: out.value.text = text + value; break;
-      case Int: out.value.integer = std::bit_cast<int32_t>(value); break;
-      case Float: out.value.real = std::bit_cast<float>(value); break;
-    }
-    while (lineHint + 1 < lineCount && lines[lineHint + 1].firstToken <= index) ++lineHint;
-    out.line = lines[lineHint].line;
-  }
-
- private:
-  struct LineStart {
-    uint32_t firstToken;
-    int32_t line;
-  };
-
-  void release();
-
-  char* text = nullptr;
-  uint8_t* kinds = nullptr;
-  uint32_t* values = nullptr;
-  LineStart* lines = nullptr;
-  uint32_t count = 0;
-  uint32_t lineCount = 0;
+// The first fault of a text, in file order: none, a number word that converts to no
+// number, or a quoted word without its closing quote within the limit.
+struct WordFault {
+  enum Kind { None, BadInt, BadFloat, Unterminated };
+  Kind kind = None;
+  int32_t line = 0;
+  const char* word = nullptr;  // the bad number word
+  size_t length = 0;
 };
 
-// Reads the named file whole into the list. Returns kTokenizeOk, kTokenizeCannotOpen,
-// kTokenizeOutOfMemory or kTokenizeMalformed.
-int32_t tokenizeFile(const char* path, TokenList& tokens, SceneLog& log);
+// Finds the first fault word by word, as the tokens would be made (carriage returns
+// already dropped).
+WordFault findWordFaultByWords(const char* text, size_t size);
+
+// The same answer by a block scan that looks only at the words that can fail (those
+// beginning with a quote or a minus). With hasCarriageReturn given, a text that still
+// holds a carriage return sets it and is looked at no further; without, carriage returns
+// are ordinary characters (they were dropped once already).
+WordFault findWordFault(const char* text, size_t size, bool* hasCarriageReturn);
+
+// The tokens of one file, made one at a time. A String's text lives in the stream and
+// stays valid until the next token is made.
+class TokenStream {
+ public:
+  TokenStream() = default;
+  ~TokenStream();
+  TokenStream(const TokenStream&) = delete;
+  TokenStream& operator=(const TokenStream&) = delete;
+
+  // The next token, false at the end of the file.
+  bool next(Token& out);
+
+ private:
+  friend int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log);
+  friend int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log);
+
+  void release();
+  // The next word by the general reader (near the end, quoted and long words).
+  bool nextWord(WordReader& wordReader, Token& out);
+  // Checks the text whole (logging its first fault) and starts reading it; a text whose
+  // carriage returns were not yet dropped is copied without them first.
+  int32_t start(const char* text, size_t size, bool carriageReturnsDropped, SceneLog& log);
+  // Copies bytes without their carriage returns into an owned block.
+  int32_t adopt(const char* bytes, size_t size);
+
+  WordReader reader{nullptr, nullptr, 1};
+  char* owned = nullptr;       // text read or copied into memory
+  void* mapping = nullptr;     // or the file mapped
+  size_t mappingSize = 0;
+  char stringText[kBareWordLimit + 4];
+};
+
+// Reads the named file and checks it whole. Returns kTokenizeOk, kTokenizeCannotOpen,
+// kTokenizeOutOfMemory or kTokenizeMalformed (after logging why).
+int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log);
 
 // The same from bytes in memory (fuzzing, tests).
-int32_t tokenizeBuffer(const char* bytes, size_t size, TokenList& tokens, SceneLog& log);
+int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log);

@@ -34,15 +34,13 @@ inline std::ostream& operator<<(std::ostream& out, const TokenDump& t) {
 inline std::vector<TokenDump> dumpTokens(const std::string& bytes, int32_t* status = nullptr,
                                          std::string* logText = nullptr) {
   SceneLog log(SceneLog::Sink::Memory);
-  TokenList list;
+  TokenStream list;
   const int32_t result = tokenizeBuffer(bytes.data(), bytes.size(), list, log);
   if (status != nullptr) *status = result;
   if (logText != nullptr) *logText = log.text();
   std::vector<TokenDump> out;
   Token token{};
-  uint32_t lineHint = 0;
-  for (uint32_t i = 0; result == kTokenizeOk && i < list.size(); ++i) {
-    list.token(i, lineHint, token);
+  while (result == kTokenizeOk && list.next(token)) {
     TokenDump dump{token.line, token.kind, -1, 0, 0.0f, ""};
     switch (token.kind) {
       case Keyword: dump.row = keywordRow(token.value.keyword); break;
