@@ -455,10 +455,15 @@ WordFault findWordFaultByWords(const char* text, size_t size) {
 WordFault findWordFault(const char* text, size_t size, bool* hasCarriageReturn) {
   if (hasCarriageReturn != nullptr) *hasCarriageReturn = false;
   WordFault fault;
-  if (scanBlocks(text, size, hasCarriageReturn, fault) == ScanStep::WordByWord) {
-    return findWordFaultByWords(text, size);
+  const ScanStep step = scanBlocks(text, size, hasCarriageReturn, fault);
+  if (step == ScanStep::Go) return fault;
+  // The scan stopped before the blocks after it were looked at: a carriage return there
+  // could still change the words.
+  if (hasCarriageReturn != nullptr && std::memchr(text, kCarriageReturn, size) != nullptr) {
+    *hasCarriageReturn = true;
+    return WordFault{};
   }
-  return fault;
+  return step == ScanStep::Fault ? fault : findWordFaultByWords(text, size);
 }
 
 TokenStream::~TokenStream() { release(); }

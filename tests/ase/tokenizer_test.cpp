@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <random>
 
@@ -139,6 +140,79 @@ TEST(FloatWords, FastReaderMatchesTheCLibrary) {
     ASSERT_EQ(std::sscanf(word.c_str(), "%f", &reference), 1);
     ASSERT_EQ(std::signbit(fast), std::signbit(reference)) << word;
     ASSERT_EQ(fast, reference) << word;
+  }
+}
+
+// Files are mapped and checked by a block scan; bytes are copied and their carriage
+// returns dropped first. Both must give the same tokens, status and log.
+std::vector<TokenDump> dumpFileTokens(const std::string& bytes, int32_t* status, std::string* logText) {
+  const std::string path = testing::TempDir() + "/zot_tokenizer_file.ase";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+  }
+  SceneLog log(SceneLog::Sink::Memory);
+  TokenStream stream;
+  *status = tokenizeFile(path.c_str(), stream, log);
+  *logText = log.text();
+  std::vector<TokenDump> out;
+  Token token{};
+  while (*status == kTokenizeOk && stream.next(token)) {
+    TokenDump dump{token.line, token.kind, -1, 0, 0.0f, ""};
+    if (token.kind == Keyword) dump.row = keywordRow(token.value.keyword);
+    if (token.kind == Identifier) dump.row = identifierRow(token.value.identifier);
+    if (token.kind == Int) dump.integer = token.value.integer;
+    if (token.kind == Float) dump.real = token.value.real;
+    if (token.kind == String) dump.text = token.value.text;
+    out.push_back(dump);
+  }
+  std::remove(path.c_str());
+  return out;
+}
+
+void expectFileAsBytes(const std::string& bytes) {
+  int32_t bufferStatus = 0;
+  int32_t fileStatus = 0;
+  std::string bufferLog;
+  std::string fileLog;
+  const auto fromBytes = dumpTokens(bytes, &bufferStatus, &bufferLog);
+  EXPECT_EQ(dumpFileTokens(bytes, &fileStatus, &fileLog), fromBytes);
+  EXPECT_EQ(fileStatus, bufferStatus);
+  EXPECT_EQ(fileLog, bufferLog);
+  // The block scan and the word by word reading find the same first fault.
+  std::string dropped = bytes;
+  dropped.resize(dropCarriageReturns(dropped.data(), dropped.size()));
+  const WordFault byWords = findWordFaultByWords(dropped.data(), dropped.size());
+  const WordFault scanned = findWordFault(dropped.data(), dropped.size(), nullptr);
+  EXPECT_EQ(scanned.kind, byWords.kind);
+  EXPECT_EQ(scanned.line, byWords.line);
+  EXPECT_EQ(std::string(scanned.word, scanned.length), std::string(byWords.word, byWords.length));
+}
+
+TEST(FileReading, CarriageReturnsAfterWhereTheScanStopsStillCount) {
+  const std::string longWord(1100, 'w');
+  for (const std::string& bytes : {longWord + " -\r5", std::string("-x\r\n"), std::string("a\n-\r\r5"),
+                                   std::string(1002, 'A') + " \"" + std::string(998, 'q') + "\r\r\" x",
+                                   std::string("\"abc\r\"-\r5 \"\"-y"), std::string(70, '-') + "\r\n"}) {
+    SCOPED_TRACE(bytes.substr(0, 40));
+    expectFileAsBytes(bytes);
+  }
+}
+
+// Random texts made of the pieces that matter to the scan: quotes, minus signs, line
+// ends, NULs, long words, numbers, crossing the scan's 64-byte blocks anywhere.
+TEST(FileReading, RandomTextsGiveTheSameTokensAsBytes) {
+  const std::vector<std::string> pieces = {"\"", "-", "\r", "\r\n", "\n", std::string(1, '\0'), " ", "\t", "-.",
+                                           "-x", "1.5", "\"a b\"", "*MESH_VERTEX", "{", "}", "-0.25", "7",
+                                           std::string(1001, 'x'), std::string(998, 'q'), "-inf.", "Target", "A:"};
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> count(1, 60);
+  for (int i = 0; i < 400; ++i) {
+    std::string bytes;
+    for (int n = count(rng); n > 0; --n) bytes += pieces[pick(rng)];
+    SCOPED_TRACE(i);
+    expectFileAsBytes(bytes);
   }
 }
 
