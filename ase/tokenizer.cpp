@@ -306,6 +306,7 @@ struct BlockMasks {
 #endif
 
 constexpr size_t kBlock = 64;
+constexpr size_t kPrefetchAhead = 2048;
 // A bare word longer than the cut spans at least this many whole blocks without a
 // separator; past that the block scan hands over to the word by word one.
 constexpr int32_t kLongRunBlocks = static_cast<int32_t>((kBareWordLimit + 1 - 2 * (kBlock - 1)) / kBlock);
@@ -361,6 +362,8 @@ ScanStep scanBlocks(const char* text, size_t size, bool* hasCarriageReturn, Word
   for (size_t offset = 0; offset < size; offset += kBlock) {
     BlockMasks masks{};
     if (size - offset >= kBlock) {
+      // The hardware fetches ahead only within a page; the file's pages are asked for early.
+      _mm_prefetch(text + offset + kPrefetchAhead, _MM_HINT_T0);
       masks = blockMasks(text + offset);
     } else {
       char tail[kBlock];
@@ -489,6 +492,9 @@ bool TokenStream::next(Token& out) {
   reader.position = p;
   reader.lineCounter = line;
   if (p == end) return false;
+#if defined(__SSE2__)
+  _mm_prefetch(p + kPrefetchAhead, _MM_HINT_T0);
+#endif
   if (static_cast<size_t>(end - p) > kFastRoom && *p != '"') {
     out.line = line;
     const char* after = nullptr;
