@@ -11,7 +11,7 @@ constexpr Status E_INVALIDARG = static_cast<Status>(0x80070057u);
 constexpr Status E_OUTOFMEMORY = static_cast<Status>(0x8007000Eu);
 constexpr Status E_NOINTERFACE = static_cast<Status>(0x80004002u);
 
-// Display and 3D codes: facility 0x876, as the design's callers and tests see them.
+// Display and 3D codes: facility 0x876, the values callers compare against.
 constexpr Status DDERR_GENERIC = E_FAIL;
 constexpr Status DDERR_INVALIDPARAMS = E_INVALIDARG;
 constexpr Status DDERR_OUTOFMEMORY = E_OUTOFMEMORY;
