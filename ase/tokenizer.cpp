@@ -20,8 +20,11 @@
 
 #include "ase/keyword_table.h"
 #include "ase/large_buffer.h"
+#include "ase/plain_words.h"
 
 namespace {
+
+using namespace plain_words;
 
 constexpr char kCarriageReturn = 13;
 constexpr size_t kReadChunk = 1 << 20;
@@ -36,7 +39,6 @@ constexpr std::array<bool, 256> kSeparator = [] {
   return table;
 }();
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Skips blanks, tabs and NULs (a NUL before a word separates like a blank) and counts
 // line feeds. False at the end.
@@ -97,17 +99,6 @@ bool parseFloatSlow(const char* word, size_t length, float& value) {
   copy[n] = 0;
   return std::sscanf(copy, "%f", &value) == 1;
 }
-
-// Up to 15 digits the mantissa is exact in a double.
-constexpr size_t kFastDigits = 15;
-constexpr double kInversePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
-                                          1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
-// A double's 29 bits below a float's precision: a float midpoint has just the top one set.
-constexpr uint64_t kBelowFloatMask = (uint64_t{1} << 29) - 1;
-constexpr uint64_t kFloatMidpoint = uint64_t{1} << 28;
-// The product with a rounded inverse power is within two double steps of the true
-// value; a float midpoint closer than this margin could round either way.
-constexpr uint64_t kMidpointMargin = 8;
 
 [[gnu::always_inline]] inline WordStatus nextWord(WordReader& reader, Word& word) {
   if (!skipSeparators(reader)) return WordStatus::End;
@@ -224,81 +215,36 @@ int32_t lineAt(const char* text, const char* at) {
   token.value.text = stringText;
 }
 
-// Character types for reading words: a word's own characters, the separators that only
-// separate, and the line feed, which also ends a line.
-constexpr uint8_t kWordCharacter = 0;
-constexpr uint8_t kBlank = 1;
-constexpr uint8_t kLineFeed = 2;
-constexpr std::array<uint8_t, 256> kCharType = [] {
-  std::array<uint8_t, 256> table{};
-  table[' '] = table['\t'] = table[0] = kBlank;
-  table['\n'] = kLineFeed;
-  return table;
-}();
-
-// The fast word paths look this far past a word's start without testing for the end.
-constexpr size_t kFastRoom = 64;
-
-// The plain number words ([-]digits[.digits], 15 digits at most, Ints of 9, then a
-// separator) read in one pass, with the same value as parseInt and parseFloat give.
-// False for anything else, which then goes the general way. after is set to the separator.
-[[gnu::always_inline]] inline bool readPlainNumber(const char* word, Token& out, const char*& after) {
-  const char* p = word;
-  const bool negative = *p == '-';
-  p += negative;
-  const char* digitsStart = p;
-  uint64_t mantissa = 0;
-  for (; isDigit(*p) && p - digitsStart <= static_cast<ptrdiff_t>(kFastDigits); ++p) {
-    mantissa = mantissa * 10 + uint64_t(*p - '0');
-  }
-  size_t digits = static_cast<size_t>(p - digitsStart);
-  if (*p != '.') {
-    if (digits == 0 || digits > 9 || kCharType[static_cast<unsigned char>(*p)] == kWordCharacter) return false;
-    const int32_t magnitude = static_cast<int32_t>(mantissa);
-    out.kind = Int;
-    out.value.integer = negative ? -magnitude : magnitude;
-    after = p;
-    return true;
-  }
-  const char* fractionStart = ++p;
-  for (; isDigit(*p) && p - fractionStart <= static_cast<ptrdiff_t>(kFastDigits); ++p) {
-    mantissa = mantissa * 10 + uint64_t(*p - '0');
-  }
-  const size_t fractionDigits = static_cast<size_t>(p - fractionStart);
-  digits += fractionDigits;
-  if (digits == 0 || digits > kFastDigits || kCharType[static_cast<unsigned char>(*p)] == kWordCharacter) return false;
-  const double product = static_cast<double>(mantissa) * kInversePowersOfTen[fractionDigits];
-  const uint64_t below = std::bit_cast<uint64_t>(product) & kBelowFloatMask;
-  if (below + kMidpointMargin >= kFloatMidpoint && below <= kFloatMidpoint + kMidpointMargin) return false;
-  const float magnitude = static_cast<float>(product);
-  out.kind = Float;
-  out.value.real = negative ? -magnitude : magnitude;
-  after = p;
-  return true;
-}
-
 #if defined(__SSE2__)
 // Bit i of each mask stands for byte i of a 64-byte block.
 struct BlockMasks {
   uint64_t separator;
-  uint64_t quoteOrMinus;
+  uint64_t mayFail;  // a quote, or a minus not followed by a digit
   uint64_t carriageReturn;
 };
 
 [[gnu::always_inline]] inline __m128i equal(__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); }
 
+[[gnu::always_inline]] inline __m128i digits(__m128i bytes) {
+  const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+}
+
 [[gnu::always_inline]] inline uint64_t bits(__m128i lanes, int part) {
   return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(lanes))) << (16 * part);
 }
 
+// The masks of the 64 bytes at block; the byte after them must be readable too.
 [[gnu::always_inline]] inline BlockMasks blockMasks(const char* block) {
   BlockMasks masks{0, 0, 0};
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    const __m128i following = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part + 1));
     const __m128i separator = _mm_or_si128(_mm_or_si128(equal(bytes, ' '), equal(bytes, '\t')),
                                            _mm_or_si128(equal(bytes, '\n'), equal(bytes, 0)));
     masks.separator |= bits(separator, part);
-    masks.quoteOrMinus |= bits(_mm_or_si128(equal(bytes, '"'), equal(bytes, '-')), part);
+    const __m128i badMinus = _mm_andnot_si128(digits(following), equal(bytes, '-'));
+    masks.mayFail |= bits(_mm_or_si128(equal(bytes, '"'), badMinus), part);
     masks.carriageReturn |= bits(equal(bytes, kCarriageReturn), part);
   }
   return masks;
@@ -306,7 +252,6 @@ struct BlockMasks {
 #endif
 
 constexpr size_t kBlock = 64;
-constexpr size_t kPrefetchAhead = 2048;
 // A bare word longer than the cut spans at least this many whole blocks without a
 // separator; past that the block scan hands over to the word by word one.
 constexpr int32_t kLongRunBlocks = static_cast<int32_t>((kBareWordLimit + 1 - 2 * (kBlock - 1)) / kBlock);
@@ -361,13 +306,13 @@ ScanStep scanBlocks(const char* text, size_t size, bool* hasCarriageReturn, Word
   int32_t blocksWithoutSeparator = 0;
   for (size_t offset = 0; offset < size; offset += kBlock) {
     BlockMasks masks{};
-    if (size - offset >= kBlock) {
+    if (size - offset > kBlock) {
       // The hardware fetches ahead only within a page; the file's pages are asked for early.
       _mm_prefetch(text + offset + kPrefetchAhead, _MM_HINT_T0);
       masks = blockMasks(text + offset);
     } else {
-      char tail[kBlock];
-      std::memset(tail, ' ', kBlock);  // blanks past the end begin no word
+      char tail[kBlock + 1];
+      std::memset(tail, ' ', sizeof tail);  // blanks past the end begin no word
       std::memcpy(tail, text + offset, size - offset);
       masks = blockMasks(tail);
     }
@@ -379,7 +324,7 @@ ScanStep scanBlocks(const char* text, size_t size, bool* hasCarriageReturn, Word
     if (blocksWithoutSeparator >= kLongRunBlocks) return ScanStep::WordByWord;
     const uint64_t wordStarts = ~masks.separator & ((masks.separator << 1) | separatorCarry);
     separatorCarry = masks.separator >> 63;
-    for (uint64_t candidates = wordStarts & masks.quoteOrMinus; candidates != 0; candidates &= candidates - 1) {
+    for (uint64_t candidates = wordStarts & masks.mayFail; candidates != 0; candidates &= candidates - 1) {
       const char* p = text + offset + static_cast<size_t>(std::countr_zero(candidates));
       if (p < resume) continue;  // inside a quoted word already passed
       const ScanStep step = checkWordsAt(text, end, p, resume, fault);
@@ -480,37 +425,13 @@ void TokenStream::release() {
   reader = WordReader{nullptr, nullptr, 1};
 }
 
-bool TokenStream::next(Token& out) {
-  const char* p = reader.position;
-  const char* end = reader.end;
-  int32_t line = reader.lineCounter;
-  for (; p != end; ++p) {
-    const uint8_t type = kCharType[static_cast<unsigned char>(*p)];
-    if (type == kWordCharacter) break;
-    line += type == kLineFeed;
-  }
-  reader.position = p;
-  reader.lineCounter = line;
-  if (p == end) return false;
-#if defined(__SSE2__)
-  _mm_prefetch(p + kPrefetchAhead, _MM_HINT_T0);
-#endif
-  if (static_cast<size_t>(end - p) > kFastRoom && *p != '"') {
-    out.line = line;
-    const char* after = nullptr;
-    if (!isNumberStart(*p) || !readPlainNumber(p, out, after)) {
-      after = p;
-      const char* limit = p + kFastRoom;
-      while (after != limit && kCharType[static_cast<unsigned char>(*after)] == kWordCharacter) ++after;
-      if (after == limit) return nextWord(reader, out);
-      classify(Word{p, static_cast<size_t>(after - p), line, false}, out, stringText);
-    }
-    // The ending character is consumed with the word.
-    reader.lineCounter += kCharType[static_cast<unsigned char>(*after)] == kLineFeed;
-    reader.position = after + 1;
-    return true;
-  }
-  return nextWord(reader, out);
+const char* TokenStream::classifyBareWord(const char* word, Token& out) {
+  const char* after = word;
+  const char* limit = word + kFastRoom;
+  while (after != limit && kCharType[static_cast<unsigned char>(*after)] == kWordCharacter) ++after;
+  if (after == limit) return nullptr;
+  classify(Word{word, static_cast<size_t>(after - word), out.line, false}, out, stringText);
+  return after;
 }
 
 bool TokenStream::nextWord(WordReader& wordReader, Token& out) {

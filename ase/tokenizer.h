@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ase/keyword_table.h"
+#include "ase/plain_words.h"
 #include "ase/scene_log.h"
 #include "ase/token.h"
 
@@ -84,14 +85,42 @@ class TokenStream {
   TokenStream(const TokenStream&) = delete;
   TokenStream& operator=(const TokenStream&) = delete;
 
-  // The next token, false at the end of the file.
-  bool next(Token& out);
+  // The next token, false at the end of the file. Inline: the walk asks for every token.
+  bool next(Token& out) {
+    using namespace plain_words;
+    const char* p = reader.position;
+    const char* end = reader.end;
+    int32_t line = reader.lineCounter;
+    for (; p != end; ++p) {
+      const uint8_t type = kCharType[static_cast<unsigned char>(*p)];
+      if (type == kWordCharacter) break;
+      line += type == kLineFeed;
+    }
+    reader.position = p;
+    reader.lineCounter = line;
+    if (p == end) return false;
+    __builtin_prefetch(p + kPrefetchAhead);
+    if (static_cast<size_t>(end - p) <= kFastRoom || *p == '"') return nextWord(reader, out);
+    out.line = line;
+    const char* after = nullptr;
+    if (!((isDigit(*p) || *p == '-') && readPlainNumber(p, out, after))) {
+      after = classifyBareWord(p, out);
+      if (after == nullptr) return nextWord(reader, out);
+    }
+    // The ending character is consumed with the word.
+    reader.lineCounter += kCharType[static_cast<unsigned char>(*after)] == kLineFeed;
+    reader.position = after + 1;
+    return true;
+  }
 
  private:
   friend int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log);
   friend int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log);
 
   void release();
+  // A bare word that is not a plain number, when it ends within the fast path's room:
+  // classified, and the character after it returned; null otherwise.
+  const char* classifyBareWord(const char* word, Token& out);
   // The next word by the general reader (near the end, quoted and long words).
   bool nextWord(WordReader& wordReader, Token& out);
   // Checks the text whole (logging its first fault) and starts reading it; a text whose

@@ -1,0 +1,84 @@
+// The fast way through the commonest words: character types, and plain numbers read in
+// one pass with the same values as the full readers give. Shared by the tokenizer and
+// the token stream's inline step.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "ase/token.h"
+
+namespace plain_words {
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The file's pages are asked for this far ahead: the hardware fetches ahead only within a page.
+constexpr size_t kPrefetchAhead = 2048;
+
+// Up to 15 digits the mantissa is exact in a double.
+constexpr size_t kFastDigits = 15;
+constexpr double kInversePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                          1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
+// A double's 29 bits below a float's precision: a float midpoint has just the top one set.
+constexpr uint64_t kBelowFloatMask = (uint64_t{1} << 29) - 1;
+constexpr uint64_t kFloatMidpoint = uint64_t{1} << 28;
+// The product with a rounded inverse power is within two double steps of the true
+// value; a float midpoint closer than this margin could round either way.
+constexpr uint64_t kMidpointMargin = 8;
+
+// Character types for reading words: a word's own characters, the separators that only
+// separate, and the line feed, which also ends a line.
+constexpr uint8_t kWordCharacter = 0;
+constexpr uint8_t kBlank = 1;
+constexpr uint8_t kLineFeed = 2;
+inline constexpr std::array<uint8_t, 256> kCharType = [] {
+  std::array<uint8_t, 256> table{};
+  table[' '] = table['\t'] = table[0] = kBlank;
+  table['\n'] = kLineFeed;
+  return table;
+}();
+
+// The fast word paths look this far past a word's start without testing for the end.
+constexpr size_t kFastRoom = 64;
+
+// The plain number words ([-]digits[.digits], 15 digits at most, Ints of 9, then a
+// separator) read in one pass, with the same value as parseInt and parseFloat give.
+// False for anything else, which then goes the general way. after is set to the separator.
+[[gnu::always_inline]] inline bool readPlainNumber(const char* word, Token& out, const char*& after) {
+  const char* p = word;
+  const bool negative = *p == '-';
+  p += negative;
+  const char* digitsStart = p;
+  uint64_t mantissa = 0;
+  for (; isDigit(*p) && p - digitsStart <= static_cast<ptrdiff_t>(kFastDigits); ++p) {
+    mantissa = mantissa * 10 + uint64_t(*p - '0');
+  }
+  size_t digits = static_cast<size_t>(p - digitsStart);
+  if (*p != '.') {
+    if (digits == 0 || digits > 9 || kCharType[static_cast<unsigned char>(*p)] == kWordCharacter) return false;
+    const int32_t magnitude = static_cast<int32_t>(mantissa);
+    out.kind = Int;
+    out.value.integer = negative ? -magnitude : magnitude;
+    after = p;
+    return true;
+  }
+  const char* fractionStart = ++p;
+  for (; isDigit(*p) && p - fractionStart <= static_cast<ptrdiff_t>(kFastDigits); ++p) {
+    mantissa = mantissa * 10 + uint64_t(*p - '0');
+  }
+  const size_t fractionDigits = static_cast<size_t>(p - fractionStart);
+  digits += fractionDigits;
+  if (digits == 0 || digits > kFastDigits || kCharType[static_cast<unsigned char>(*p)] == kWordCharacter) return false;
+  const double product = static_cast<double>(mantissa) * kInversePowersOfTen[fractionDigits];
+  const uint64_t below = std::bit_cast<uint64_t>(product) & kBelowFloatMask;
+  if (below + kMidpointMargin >= kFloatMidpoint && below <= kFloatMidpoint + kMidpointMargin) return false;
+  const float magnitude = static_cast<float>(product);
+  out.kind = Float;
+  out.value.real = negative ? -magnitude : magnitude;
+  after = p;
+  return true;
+}
+
+}  // namespace plain_words
