@@ -1,8 +1,13 @@
 // The keyword and identifier rows, and their whole-word lookups.
 #include "ase/keyword_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ase/scene_handlers.h"
 
@@ -77,6 +82,7 @@ namespace {
 
 constexpr int32_t kFirstNamedRow = 2;
 constexpr size_t kHashSlots = 512;  // a power of two, well above the 57 rows
+constexpr size_t kPaddedKeywordWidth = 32;  // above the longest keyword
 
 // A cheap mix of a word's length and its first and last eight bytes.
 uint32_t wordHash(const char* word, size_t length) {
@@ -92,16 +98,19 @@ uint32_t wordHash(const char* word, size_t length) {
   return static_cast<uint32_t>(mixed >> 40);
 }
 
-// Keyword rows 2..58 by hash, open addressing; -1 marks an empty slot.
+// Keyword rows 2..58 by hash, open addressing; -1 marks an empty slot. The texts are
+// also kept padded with NULs to a fixed width, for a whole-width compare.
 struct KeywordIndex {
   std::array<int8_t, kHashSlots> rows;
   std::array<uint8_t, kKeywordRowCount> lengths{};
+  alignas(16) char padded[kKeywordRowCount][kPaddedKeywordWidth]{};
 
   KeywordIndex() {
     rows.fill(-1);
     for (int32_t row = kFirstNamedRow; row < kKeywordRowCount; ++row) {
       const size_t length = std::strlen(keywordTable[row].text);
       lengths[row] = static_cast<uint8_t>(length);
+      std::memcpy(padded[row], keywordTable[row].text, std::min(length, kPaddedKeywordWidth));
       uint32_t slot = wordHash(keywordTable[row].text, length) & (kHashSlots - 1);
       while (rows[slot] >= 0) slot = (slot + 1) & (kHashSlots - 1);
       rows[slot] = static_cast<int8_t>(row);
@@ -124,6 +133,31 @@ const KeywordEntry* findKeyword(const char* word, size_t length) {
     }
   }
   return &keywordTable[kUnknownKeywordRow];
+}
+
+const KeywordEntry* findKeywordWithRoom(const char* word, size_t length) {
+#if defined(__SSE2__)
+  if (length < kPaddedKeywordWidth) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 16));
+    const uint32_t needed = (uint32_t{1} << length) - 1;
+    for (uint32_t slot = wordHash(word, length) & (kHashSlots - 1); keywordIndex.rows[slot] >= 0;
+         slot = (slot + 1) & (kHashSlots - 1)) {
+      const int32_t row = keywordIndex.rows[slot];
+      if (keywordIndex.lengths[row] != length) continue;
+      const char* text = keywordIndex.padded[row];
+      const uint32_t equal =
+          static_cast<uint32_t>(_mm_movemask_epi8(
+              _mm_cmpeq_epi8(head, _mm_load_si128(reinterpret_cast<const __m128i*>(text))))) |
+          static_cast<uint32_t>(_mm_movemask_epi8(
+              _mm_cmpeq_epi8(tail, _mm_load_si128(reinterpret_cast<const __m128i*>(text + 16)))))
+              << 16;
+      if ((equal & needed) == needed) return &keywordTable[row];
+    }
+    return &keywordTable[kUnknownKeywordRow];
+  }
+#endif
+  return findKeyword(word, length);
 }
 
 const IdentifierEntry* findIdentifier(const char* word, size_t length) {

@@ -20,6 +20,9 @@ extern const IdentifierEntry identifierTable[kIdentifierRowCount];
 // The row of an asterisk word, compared whole and case-sensitively; the unknown row if none.
 const KeywordEntry* findKeyword(const char* word, size_t length);
 
+// The same, for a word with at least 32 readable bytes from its start.
+const KeywordEntry* findKeywordWithRoom(const char* word, size_t length);
+
 // The identifier row equal to the word, or null (the word is then a String).
 const IdentifierEntry* findIdentifier(const char* word, size_t length);
 

@@ -15,6 +15,8 @@ SceneLoader::SceneLoader(SceneBuilder& sceneBuilder, SceneLog& sceneLog) : build
 
 void SceneLoader::nextToken() { hasCurrent = tokens.next(current); }
 
+void SceneLoader::skipToNextKeyword() { hasCurrent = tokens.nextKeyword(current); }
+
 int32_t SceneLoader::expectKind(TokenKind kind) {
   while (hasCurrent) {
     if (current.kind == kind) return 0;
@@ -51,8 +53,11 @@ int32_t SceneLoader::readIndexedVector(int32_t* index, float* vector) {
 int32_t SceneLoader::skipToOpenBrace() {
   while (hasCurrent) {
     const bool brace = isKeywordRow(current, kOpenBraceRow);
-    nextToken();
-    if (brace) return 0;
+    if (brace) {
+      nextToken();
+      return 0;
+    }
+    skipToNextKeyword();
   }
   return -1;
 }
@@ -71,7 +76,7 @@ int32_t SceneLoader::skipToKeyword() {
         return 0;
       }
     }
-    nextToken();
+    skipToNextKeyword();
   }
   loadError = UnexpectedEnd;
   return -1;

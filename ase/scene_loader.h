@@ -74,6 +74,9 @@ class SceneLoader {
   int32_t refusedLines = 0;
 
  private:
+  // Releases the current token and every one after it up to the next Keyword, which
+  // becomes current (the searches that discard all else).
+  void skipToNextKeyword();
   int32_t finishTokenizing(int32_t status);
   int32_t walkFile();
 

@@ -157,6 +157,9 @@ bool parseFloatSlow(const char* word, size_t length, float& value) {
 
 bool isNumberStart(char c) { return isDigit(c) || c == '-'; }
 
+constexpr size_t kShortText = 16;
+static_assert(kShortText <= kFastRoom);
+
 bool holdsPoint(const char* word, size_t length) { return std::memchr(word, '.', length) != nullptr; }
 
 // A bare word that begins a number: a fault when it converts to no number.
@@ -175,13 +178,14 @@ int32_t lineAt(const char* text, const char* at) {
 }
 
 // Classifies one word (numbers are known to convert: the text was checked first).
-[[gnu::always_inline]] inline void classify(const Word& word, Token& token, char* stringText) {
+// withRoom: at least kFastRoom bytes are readable from the word's start.
+[[gnu::always_inline]] inline void classify(const Word& word, Token& token, char* stringText, bool withRoom) {
   token.line = word.line;
   const char first = word.start[0];
   if (!word.quoted) {
     if (first == '*') {
       token.kind = Keyword;
-      token.value.keyword = findKeyword(word.start, word.length);
+      token.value.keyword = withRoom ? findKeywordWithRoom(word.start, word.length) : findKeyword(word.start, word.length);
       return;
     }
     if (first == '{' || first == '}') {
@@ -209,7 +213,11 @@ int32_t lineAt(const char* text, const char* at) {
     }
   }
   // The text is copied out: the file's own bytes may be a read-only mapping.
-  std::memcpy(stringText, word.start, word.length);
+  if (withRoom && word.length < kShortText) {
+    std::memcpy(stringText, word.start, kShortText);  // one fixed-size move
+  } else {
+    std::memcpy(stringText, word.start, word.length);
+  }
   stringText[word.length] = 0;
   token.kind = String;
   token.value.text = stringText;
@@ -430,14 +438,14 @@ const char* TokenStream::classifyBareWord(const char* word, Token& out) {
   const char* limit = word + kFastRoom;
   while (after != limit && kCharType[static_cast<unsigned char>(*after)] == kWordCharacter) ++after;
   if (after == limit) return nullptr;
-  classify(Word{word, static_cast<size_t>(after - word), out.line, false}, out, stringText);
+  classify(Word{word, static_cast<size_t>(after - word), out.line, false}, out, stringText, true);
   return after;
 }
 
 bool TokenStream::nextWord(WordReader& wordReader, Token& out) {
   Word word{};
   if (::nextWord(wordReader, word) != WordStatus::Found) return false;  // no fault is left: checked first
-  classify(word, out, stringText);
+  classify(word, out, stringText, false);
   return true;
 }
 

@@ -113,6 +113,38 @@ class TokenStream {
     return true;
   }
 
+  // The next Keyword token, the words before it passed over unclassified; false at the
+  // end of the file. For walks that discard everything up to a keyword.
+  bool nextKeyword(Token& out) {
+    using namespace plain_words;
+    for (;;) {
+      const char* p = reader.position;
+      const char* end = reader.end;
+      int32_t line = reader.lineCounter;
+      for (; p != end; ++p) {
+        const uint8_t type = kCharType[static_cast<unsigned char>(*p)];
+        if (type == kWordCharacter) break;
+        line += type == kLineFeed;
+      }
+      reader.position = p;
+      reader.lineCounter = line;
+      if (p == end) return false;
+      const char first = *p;
+      if (static_cast<size_t>(end - p) > kFastRoom && first != '"' && first != '*' && first != '{' && first != '}') {
+        const char* after = p;
+        const char* limit = p + kFastRoom;
+        while (after != limit && kCharType[static_cast<unsigned char>(*after)] == kWordCharacter) ++after;
+        if (after != limit) {
+          reader.lineCounter += kCharType[static_cast<unsigned char>(*after)] == kLineFeed;
+          reader.position = after + 1;
+          continue;
+        }
+      }
+      if (!next(out)) return false;
+      if (out.kind == Keyword) return true;
+    }
+  }
+
  private:
   friend int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log);
   friend int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log);
