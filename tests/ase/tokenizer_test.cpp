@@ -221,8 +221,9 @@ TEST(FileReading, RandomTextsGiveTheSameTokensAsBytes) {
 TEST(KeywordLookup, WideCompareMatchesTheExactOne) {
   for (int32_t row = 2; row < kKeywordRowCount; ++row) {
     const std::string text = keywordTable[row].text;
-    for (const std::string& word : {text, text.substr(0, text.size() - 1), text + "X", text + "_", "*" + text,
-                                    std::string(text).replace(text.size() - 1, 1, "x")}) {
+    std::string changed = text;
+    changed.back() = 'x';
+    for (const std::string& word : {text, text.substr(0, text.size() - 1), text + "X", text + "_", "*" + text, changed}) {
       std::string roomy = word + std::string(64, '\t');
       EXPECT_EQ(findKeywordWithRoom(roomy.data(), word.size()), findKeyword(word.data(), word.size())) << word;
     }
