@@ -17,6 +17,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "ase/keyword_table.h"
 #include "ase/large_buffer.h"
@@ -257,6 +260,66 @@ struct BlockMasks {
   }
   return masks;
 }
+
+constexpr size_t kBatchBlocks = 64;
+
+// The masks of count blocks from text, each but the last followed by the next.
+using MasksOfBlocks = void (*)(const char* text, size_t count, BlockMasks* out);
+
+void masksOfBlocksSse2(const char* text, size_t count, BlockMasks* out) {
+  for (size_t i = 0; i < count; ++i) {
+    // The hardware fetches ahead only within a page; the file's pages are asked for early.
+    _mm_prefetch(text + 64 * i + kPrefetchAhead, _MM_HINT_T0);
+    out[i] = blockMasks(text + 64 * i);
+  }
+}
+
+#if defined(__x86_64__)
+// The same 32 bytes at a time, on processors that have AVX2 (chosen at run time).
+__attribute__((target("avx2"))) void masksOfBlocksAvx2(const char* text, size_t count, BlockMasks* out) {
+  const __m256i blank = _mm256_set1_epi8(' ');
+  const __m256i tab = _mm256_set1_epi8('\t');
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  const __m256i nul = _mm256_setzero_si256();
+  const __m256i quote = _mm256_set1_epi8('"');
+  const __m256i minus = _mm256_set1_epi8('-');
+  const __m256i carriageReturn = _mm256_set1_epi8(kCarriageReturn);
+  const __m256i zero = _mm256_set1_epi8('0');
+  const __m256i nine = _mm256_set1_epi8(9);
+  for (size_t i = 0; i < count; ++i) {
+    const char* block = text + 64 * i;
+    _mm_prefetch(block + kPrefetchAhead, _MM_HINT_T0);
+    BlockMasks masks{0, 0, 0};
+    for (int half = 0; half < 2; ++half) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * half));
+      const __m256i following = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * half + 1));
+      const __m256i separator =
+          _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, blank), _mm256_cmpeq_epi8(bytes, tab)),
+                          _mm256_or_si256(_mm256_cmpeq_epi8(bytes, lineFeed), _mm256_cmpeq_epi8(bytes, nul)));
+      const __m256i offset = _mm256_sub_epi8(following, zero);
+      const __m256i digitFollows = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, nine), offset);
+      const __m256i badMinus = _mm256_andnot_si256(digitFollows, _mm256_cmpeq_epi8(bytes, minus));
+      const __m256i mayFail = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, quote), badMinus);
+      const int shift = 32 * half;
+      masks.separator |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(separator))) << shift;
+      masks.mayFail |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(mayFail))) << shift;
+      masks.carriageReturn |=
+          static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, carriageReturn))))
+          << shift;
+    }
+    out[i] = masks;
+  }
+}
+#endif
+
+MasksOfBlocks pickMasksOfBlocks() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return masksOfBlocksAvx2;
+#endif
+  return masksOfBlocksSse2;
+}
+
+MasksOfBlocks masksOfBlocks = pickMasksOfBlocks();
 #endif
 
 constexpr size_t kBlock = 64;
@@ -312,15 +375,20 @@ ScanStep scanBlocks(const char* text, size_t size, bool* hasCarriageReturn, Word
   const char* resume = text;
   uint64_t separatorCarry = 1;  // the file's start begins a word
   int32_t blocksWithoutSeparator = 0;
+  // Whole blocks have the byte after them in the text; the last, partial or not, is
+  // padded with blanks, which begin no word.
+  const size_t wholeBlocks = size > kBlock ? (size - kBlock - 1) / kBlock + 1 : 0;
+  BlockMasks batch[kBatchBlocks];
   for (size_t offset = 0; offset < size; offset += kBlock) {
+    const size_t block = offset / kBlock;
     BlockMasks masks{};
-    if (size - offset > kBlock) {
-      // The hardware fetches ahead only within a page; the file's pages are asked for early.
-      _mm_prefetch(text + offset + kPrefetchAhead, _MM_HINT_T0);
-      masks = blockMasks(text + offset);
+    if (block < wholeBlocks) {
+      const size_t inBatch = block % kBatchBlocks;
+      if (inBatch == 0) masksOfBlocks(text + offset, std::min(kBatchBlocks, wholeBlocks - block), batch);
+      masks = batch[inBatch];
     } else {
       char tail[kBlock + 1];
-      std::memset(tail, ' ', sizeof tail);  // blanks past the end begin no word
+      std::memset(tail, ' ', sizeof tail);
       std::memcpy(tail, text + offset, size - offset);
       masks = blockMasks(tail);
     }
@@ -393,6 +461,14 @@ WordStatus readWord(WordReader& reader, Word& word) { return nextWord(reader, wo
 bool parseIntWord(const char* word, size_t length, int32_t& value) { return parseInt(word, length, value); }
 
 bool parseFloatWord(const char* word, size_t length, float& value) { return parseFloat(word, length, value); }
+
+void allowWideBlockScan(bool allowed) {
+#if defined(__SSE2__)
+  masksOfBlocks = allowed ? pickMasksOfBlocks() : masksOfBlocksSse2;
+#else
+  (void)allowed;
+#endif
+}
 
 WordFault findWordFaultByWords(const char* text, size_t size) {
   WordReader reader{text, text + size, 1};

@@ -76,6 +76,9 @@ WordFault findWordFaultByWords(const char* text, size_t size);
 // are ordinary characters (they were dropped once already).
 WordFault findWordFault(const char* text, size_t size, bool* hasCarriageReturn);
 
+// The block scan uses AVX2 where the processor has it; false keeps it to SSE2 (tests).
+void allowWideBlockScan(bool allowed);
+
 // The tokens of one file, made one at a time. A String's text lives in the stream and
 // stays valid until the next token is made.
 class TokenStream {

@@ -208,12 +208,16 @@ TEST(FileReading, RandomTextsGiveTheSameTokensAsBytes) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> count(1, 60);
-  for (int i = 0; i < 400; ++i) {
-    std::string bytes;
-    for (int n = count(rng); n > 0; --n) bytes += pieces[pick(rng)];
-    SCOPED_TRACE(i);
-    expectFileAsBytes(bytes);
+  for (const bool wide : {true, false}) {  // both block scans, whichever the processor picks
+    allowWideBlockScan(wide);
+    for (int i = 0; i < 400; ++i) {
+      std::string bytes;
+      for (int n = count(rng); n > 0; --n) bytes += pieces[pick(rng)];
+      SCOPED_TRACE(i);
+      expectFileAsBytes(bytes);
+    }
   }
+  allowWideBlockScan(true);
 }
 
 // The keyword lookup that reads a fixed width past the word agrees with the exact one,
