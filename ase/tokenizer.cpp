@@ -509,11 +509,32 @@ void TokenStream::release() {
   reader = WordReader{nullptr, nullptr, 1};
 }
 
-const char* TokenStream::classifyBareWord(const char* word, Token& out) {
+namespace {
+
+// The end of a word with kFastRoom readable bytes, or null when it runs past them.
+const char* wordEndWithin(const char* word) {
+#if defined(__SSE2__)
+  for (size_t part = 0; part < kFastRoom; part += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + part));
+    const __m128i separator = _mm_or_si128(_mm_or_si128(equal(bytes, ' '), equal(bytes, '\t')),
+                                           _mm_or_si128(equal(bytes, '\n'), equal(bytes, 0)));
+    const uint32_t found = static_cast<uint32_t>(_mm_movemask_epi8(separator));
+    if (found != 0) return word + part + static_cast<size_t>(std::countr_zero(found));
+  }
+  return nullptr;
+#else
   const char* after = word;
   const char* limit = word + kFastRoom;
   while (after != limit && kCharType[static_cast<unsigned char>(*after)] == kWordCharacter) ++after;
-  if (after == limit) return nullptr;
+  return after == limit ? nullptr : after;
+#endif
+}
+
+}  // namespace
+
+const char* TokenStream::classifyBareWord(const char* word, Token& out) {
+  const char* after = wordEndWithin(word);
+  if (after == nullptr) return nullptr;
   classify(Word{word, static_cast<size_t>(after - word), out.line, false}, out, stringText, true);
   return after;
 }
