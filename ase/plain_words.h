@@ -43,8 +43,8 @@ inline constexpr std::array<uint8_t, 256> kCharType = [] {
 // The fast word paths look this far past a word's start without testing for the end.
 constexpr size_t kFastRoom = 64;
 
-// The plain number words ([-]digits[.digits], 15 digits at most, Ints of 9, then a
-// separator) read in one pass, with the same value as parseInt and parseFloat give.
+// The plain number words ([-]digits[.digits] or [-]digits:, 15 digits at most, Ints of
+// 9, then a separator) read in one pass, with the same value as parseInt and parseFloat give.
 // False for anything else, which then goes the general way. after is set to the separator.
 [[gnu::always_inline]] inline bool readPlainNumber(const char* word, Token& out, const char*& after) {
   const char* p = word;
@@ -57,6 +57,7 @@ constexpr size_t kFastRoom = 64;
   }
   size_t digits = static_cast<size_t>(p - digitsStart);
   if (*p != '.') {
+    if (*p == ':' && kCharType[static_cast<unsigned char>(p[1])] != kWordCharacter) ++p;  // a face number, "12:"
     if (digits == 0 || digits > 9 || kCharType[static_cast<unsigned char>(*p)] == kWordCharacter) return false;
     const int32_t magnitude = static_cast<int32_t>(mantissa);
     out.kind = Int;

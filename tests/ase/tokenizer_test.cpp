@@ -22,6 +22,9 @@ TEST_P(WordClassification, GivesTheTokens) {
   int32_t status = -99;
   EXPECT_EQ(dumpTokens(GetParam().input, &status), GetParam().expected);
   EXPECT_EQ(status, kTokenizeOk);
+  // Words far from the end take the fast paths: the same tokens there.
+  EXPECT_EQ(dumpTokens(GetParam().input + std::string(200, ' '), &status), GetParam().expected);
+  EXPECT_EQ(status, kTokenizeOk);
 }
 
 const int32_t kMax = std::numeric_limits<int32_t>::max();
@@ -55,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {intToken(1, kMax), intToken(1, kMax), intToken(1, kMax), intToken(1, kMin), intToken(1, kMin), intToken(1, kMin)}},
         // What the C library's %f reads beyond plain decimals.
         WordCase{"1.5e3 1e5.0 0x1.8 -.5 5. 1.5e", {floatToken(1, 1500.0f), floatToken(1, 100000.0f), floatToken(1, 1.5f), floatToken(1, -0.5f), floatToken(1, 5.0f), floatToken(1, 1.5f)}},
+        // Face numbers and plain decimals, as the one-pass reader takes them.
+        WordCase{"12: -3: 4:: 5:x 6:\n", {intToken(1, 12), intToken(1, -3), intToken(1, 4), intToken(1, 5), intToken(1, 6)}},
+        WordCase{"123456789 1234567890 -0.9848 0.000001 123456789012345.",
+                 {intToken(1, 123456789), intToken(1, 1234567890), floatToken(1, -0.9848f), floatToken(1, 0.000001f),
+                  floatToken(1, 123456789012345.0f)}},
         WordCase{"", {}},
         WordCase{" \t\n\n ", {}}));
 
