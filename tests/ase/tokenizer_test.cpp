@@ -1,6 +1,7 @@
 // Scene file words: classification, quoting, lengths, line numbers, malformed words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -148,6 +149,46 @@ TEST(FloatWords, FastReaderMatchesTheCLibrary) {
     ASSERT_EQ(std::sscanf(word.c_str(), "%f", &reference), 1);
     ASSERT_EQ(std::signbit(fast), std::signbit(reference)) << word;
     ASSERT_EQ(fast, reference) << word;
+  }
+}
+
+// The same words in one long text, where the one-pass reader of the token stream takes
+// them: each value as the C library reads the word.
+TEST(FloatWords, StreamReaderMatchesTheCLibrary) {
+  std::mt19937 rng(8);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> length(0, 9);
+  std::vector<std::string> words;
+  std::string text;
+  for (int i = 0; i < 100000; ++i) {
+    std::string word = (i & 1) ? "-" : "";
+    const int whole = length(rng);
+    const int fraction = length(rng);
+    for (int d = 0; d < whole; ++d) word += char('0' + digit(rng));
+    if (i % 5 != 0) word += '.';  // every fifth an Int
+    for (int d = 0; d < fraction; ++d) word += char('0' + digit(rng));
+    if (word.empty() || word == "-" || word == "." || word == "-.") word += '0';
+    if (word[0] == '.') word = "0" + word;  // a number word begins with a digit or a minus
+    word += (i % 3 == 0) ? ":" : "";
+    words.push_back(word);
+    text += word + ((i % 7 == 0) ? "\n\t" : "\t");
+  }
+  const auto tokens = dumpTokens(text);
+  ASSERT_EQ(tokens.size(), words.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (tokens[i].kind == Float) {
+      float reference = 0.0f;
+      ASSERT_EQ(std::sscanf(word.c_str(), "%f", &reference), 1) << word;
+      ASSERT_EQ(std::signbit(tokens[i].real), std::signbit(reference)) << word;
+      ASSERT_EQ(tokens[i].real, reference) << word;
+    } else {
+      ASSERT_EQ(tokens[i].kind, Int) << word;
+      long long reference = 0;
+      ASSERT_EQ(std::sscanf(word.c_str(), "%lld", &reference), 1) << word;
+      reference = std::clamp<long long>(reference, kMin, kMax);
+      ASSERT_EQ(tokens[i].integer, reference) << word;
+    }
   }
 }
 
