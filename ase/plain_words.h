@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "ase/token.h"
 
@@ -40,6 +41,10 @@ inline constexpr std::array<uint8_t, 256> kCharType = [] {
   return table;
 }();
 
+// Below 2^24 an integer is exact in a float, and so is ten to the power 0 to 10.
+constexpr uint64_t kExactFloatMantissa = uint64_t{1} << 24;
+constexpr float kFloatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
 // The fast word paths look this far past a word's start without testing for the end.
 constexpr size_t kFastRoom = 64;
 
@@ -72,6 +77,15 @@ constexpr size_t kFastRoom = 64;
   const size_t fractionDigits = static_cast<size_t>(p - fractionStart);
   digits += fractionDigits;
   if (digits == 0 || digits > kFastDigits || kCharType[static_cast<unsigned char>(*p)] == kWordCharacter) return false;
+  if (mantissa < kExactFloatMantissa && fractionDigits < std::size(kFloatPowersOfTen)) {
+    // Both operands are exact floats, so the one rounding of the division is the C
+    // library's correctly rounded result.
+    const float magnitude = static_cast<float>(mantissa) / kFloatPowersOfTen[fractionDigits];
+    out.kind = Float;
+    out.value.real = negative ? -magnitude : magnitude;
+    after = p;
+    return true;
+  }
   const double product = static_cast<double>(mantissa) * kInversePowersOfTen[fractionDigits];
   const uint64_t below = std::bit_cast<uint64_t>(product) & kBelowFloatMask;
   if (below + kMidpointMargin >= kFloatMidpoint && below <= kFloatMidpoint + kMidpointMargin) return false;
