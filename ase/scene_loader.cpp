@@ -13,8 +13,6 @@ bool isKeywordRow(const Token& token, int32_t row) {
 
 SceneLoader::SceneLoader(SceneBuilder& sceneBuilder, SceneLog& sceneLog) : builder(sceneBuilder), log(sceneLog) {}
 
-void SceneLoader::nextToken() { hasCurrent = tokens.next(current); }
-
 void SceneLoader::skipToNextKeyword() { hasCurrent = tokens.nextKeyword(current); }
 
 int32_t SceneLoader::expectKind(TokenKind kind) {

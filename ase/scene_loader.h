@@ -51,7 +51,7 @@ class SceneLoader {
   // The token being looked at, null once the list is used up.
   const Token* currentToken() const { return hasCurrent ? &current : nullptr; }
   // Releases the current token (there must be one) and makes the next one current.
-  void nextToken();
+  void nextToken() { hasCurrent = tokens.next(current); }
   int32_t expectKind(TokenKind kind);
   int32_t readFloats(int32_t count, float* out);
   int32_t readInts(int32_t count, int32_t* out);
