@@ -15,20 +15,11 @@ Status addOverlay(Surface* target, Surface* picture, int32_t x, int32_t y, int32
   if (target->width() < kScreenWidth || target->height() < kScreenHeight) return E_INVALIDARG;
   width = std::min(width, picture->width());
   height = std::min(height, picture->height());
-  uint8_t* targetBits = nullptr;
-  uint8_t* pictureBits = nullptr;
-  int32_t targetPitch = 0;
-  int32_t picturePitch = 0;
-  Status status = target->lock(&targetBits, &targetPitch);
-  if (failed(status)) return status;
-  status = picture->lock(&pictureBits, &picturePitch);
-  if (failed(status)) {
-    target->unlock();
-    return status;
-  }
-  addOverlayPixels(targetBits, targetPitch, pictureBits, picturePitch, x, y, width, height);
-  target->unlock();
-  picture->unlock();
+  SurfaceLock targetLock(target);
+  if (!targetLock.ok()) return targetLock.status;
+  SurfaceLock pictureLock(picture);
+  if (!pictureLock.ok()) return pictureLock.status;
+  addOverlayPixels(targetLock.bits, targetLock.pitch, pictureLock.bits, pictureLock.pitch, x, y, width, height);
   return S_OK;
 }
 

@@ -88,21 +88,12 @@ Status Particle::draw(Surface* target, Surface* picture) const {
   if (!target || !picture) return E_INVALIDARG;
   if (target->width() < kScreenWidth || target->height() < kScreenHeight) return E_INVALIDARG;
   if (picture->width() < kParticleSize || picture->height() < kParticleSize) return E_INVALIDARG;
-  uint8_t* targetBits = nullptr;
-  uint8_t* pictureBits = nullptr;
-  int32_t targetPitch = 0;
-  int32_t picturePitch = 0;
-  Status status = target->lock(&targetBits, &targetPitch);
-  if (failed(status)) return status;
-  status = picture->lock(&pictureBits, &picturePitch);
-  if (failed(status)) {
-    target->unlock();
-    return status;
-  }
-  drawParticlePixels(targetBits, targetPitch, pictureBits, picturePitch, pixelX, pixelY,
+  SurfaceLock targetLock(target);
+  if (!targetLock.ok()) return targetLock.status;
+  SurfaceLock pictureLock(picture);
+  if (!pictureLock.ok()) return pictureLock.status;
+  drawParticlePixels(targetLock.bits, targetLock.pitch, pictureLock.bits, pictureLock.pitch, pixelX, pixelY,
                      particleBrightnessOffset(energy));
-  target->unlock();
-  picture->unlock();
   return S_OK;
 }
 

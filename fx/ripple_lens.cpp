@@ -113,24 +113,17 @@ Status RippleLens::apply(Surface* target, Surface* source) {
   }
   bool fits = target->width() >= kScreenWidth && target->height() >= kScreenHeight &&
               source->width() >= kScreenWidth && source->height() >= kScreenHeight;
-  uint8_t* sourceBits = nullptr;
-  uint8_t* targetBits = nullptr;
-  int32_t sourcePitch = 0;
-  int32_t targetPitch = 0;
-  Status status = fits ? source->lock(&sourceBits, &sourcePitch) : E_INVALIDARG;
-  if (failed(status)) {
-    clearDisplacementMaps();  // a skipped frame must not leave its lens for the next one
-    return status;
-  }
-  status = target->lock(&targetBits, &targetPitch);
-  if (failed(status)) {
-    source->unlock();
+  if (!fits) {
     clearDisplacementMaps();
-    return status;
+    return E_INVALIDARG;
   }
-  applyDisplacement(targetBits, targetPitch, sourceBits, sourcePitch);
-  target->unlock();
-  source->unlock();
+  SurfaceLock sourceLock(source);
+  SurfaceLock targetLock(target);
+  if (!sourceLock.ok() || !targetLock.ok()) {
+    clearDisplacementMaps();  // a skipped frame must not leave its lens for the next one
+    return sourceLock.ok() ? targetLock.status : sourceLock.status;
+  }
+  applyDisplacement(targetLock.bits, targetLock.pitch, sourceLock.bits, sourceLock.pitch);
   return S_OK;
 }
 

@@ -19,6 +19,21 @@ struct Matrix {
 
 constexpr Matrix kIdentityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+// Row-vector product a x b: a point times the result is the point times a, then times b.
+inline Matrix multiply(const Matrix& a, const Matrix& b) {
+  const float* x = &a._11;
+  const float* y = &b._11;
+  Matrix result;
+  float* r = &result._11;
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      r[row * 4 + col] = x[row * 4] * y[col] + x[row * 4 + 1] * y[4 + col] + x[row * 4 + 2] * y[8 + col] +
+                         x[row * 4 + 3] * y[12 + col];
+    }
+  }
+  return result;
+}
+
 struct ColorValue {
   float r, g, b, a;
 };

@@ -51,20 +51,6 @@ void normalMatrixOf(const Matrix& m, float out[9]) {
   out[8] = (a * e - b * d) * inv;
 }
 
-Matrix multiply(const Matrix& a, const Matrix& b) {
-  const float* x = &a._11;
-  const float* y = &b._11;
-  Matrix result;
-  float* r = &result._11;
-  for (int row = 0; row < 4; ++row) {
-    for (int col = 0; col < 4; ++col) {
-      r[row * 4 + col] = x[row * 4] * y[col] + x[row * 4 + 1] * y[4 + col] + x[row * 4 + 2] * y[8 + col] +
-                         x[row * 4 + 3] * y[12 + col];
-    }
-  }
-  return result;
-}
-
 // The layout of a vertex format: position, optional normal, optional one texture pair.
 bool layoutOf(uint32_t vertexFormat, VertexLayout* out) {
   constexpr uint32_t kKnown = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;

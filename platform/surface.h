@@ -100,3 +100,22 @@ class Surface : public RefCounted {
   Clipper* surfaceClipper = nullptr;  // add-referenced
   Presenter* surfacePresenter = nullptr;
 };
+
+// A whole-surface lock held for a scope: bits and pitch are valid while ok().
+class SurfaceLock {
+ public:
+  explicit SurfaceLock(Surface* surface) : locked(surface) { status = surface->lock(&bits, &pitch); }
+  ~SurfaceLock() {
+    if (ok()) locked->unlock();
+  }
+  SurfaceLock(const SurfaceLock&) = delete;
+  SurfaceLock& operator=(const SurfaceLock&) = delete;
+  bool ok() const { return status >= 0; }
+
+  uint8_t* bits = nullptr;
+  int32_t pitch = 0;
+  Status status;
+
+ private:
+  Surface* locked;
+};

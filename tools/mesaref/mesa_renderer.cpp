@@ -8,21 +8,6 @@
 
 namespace {
 
-// Row-vector product a x b.
-Matrix multiply(const Matrix& a, const Matrix& b) {
-  const float* x = &a._11;
-  const float* y = &b._11;
-  Matrix result;
-  float* r = &result._11;
-  for (int row = 0; row < 4; ++row) {
-    for (int col = 0; col < 4; ++col) {
-      r[row * 4 + col] = x[row * 4] * y[col] + x[row * 4 + 1] * y[4 + col] + x[row * 4 + 2] * y[8 + col] +
-                         x[row * 4 + 3] * y[12 + col];
-    }
-  }
-  return result;
-}
-
 // Our clip space to GL's: depth 0..w becomes -w..w, and the picture moves half a pixel right
 // and down, since GL samples pixel centres at half-integers and our device at integers.
 Matrix glProjection(const Matrix& projection, int32_t width, int32_t height) {
