@@ -38,14 +38,9 @@ bool takeCurrent(SceneLoader& loader, const Token*& token) {
 
 // Steps over count tokens, never past the end of the list.
 bool stepTokens(SceneLoader& loader, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (loader.currentToken() == nullptr) {
-      loader.loadError = UnexpectedEnd;
-      return false;
-    }
-    loader.nextToken();
-  }
-  return true;
+  if (loader.passTokens(count)) return true;
+  loader.loadError = UnexpectedEnd;
+  return false;
 }
 
 // The face line: number, A: a, B: b, C: c, edge flags, smoothing (value optional), material.

@@ -52,6 +52,18 @@ class SceneLoader {
   const Token* currentToken() const { return hasCurrent ? &current : nullptr; }
   // Releases the current token (there must be one) and makes the next one current.
   void nextToken() { hasCurrent = tokens.next(current); }
+  // Steps count times (count >= 1) as nextToken does, each step needing a current token;
+  // the tokens between are passed over unclassified, only the last one is made. False,
+  // with no current token, when the list ends first.
+  bool passTokens(int32_t count) {
+    for (int32_t i = 1; i < count; ++i) {
+      if (!hasCurrent) return false;
+      hasCurrent = tokens.skipWord();
+    }
+    if (!hasCurrent) return false;
+    nextToken();
+    return true;
+  }
   int32_t expectKind(TokenKind kind);
   int32_t readFloats(int32_t count, float* out);
   int32_t readInts(int32_t count, int32_t* out);

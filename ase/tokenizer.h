@@ -116,6 +116,27 @@ class TokenStream {
     return true;
   }
 
+  // Passes over the next word without classifying it; false at the end of the file.
+  bool skipWord() {
+    using namespace plain_words;
+    const char* p = reader.position;
+    const char* end = reader.end;
+    int32_t line = reader.lineCounter;
+    for (; p != end; ++p) {
+      const uint8_t type = kCharType[static_cast<unsigned char>(*p)];
+      if (type == kWordCharacter) break;
+      line += type == kLineFeed;
+    }
+    reader.position = p;
+    reader.lineCounter = line;
+    if (p == end) return false;
+    const char* after = static_cast<size_t>(end - p) > kFastRoom && *p != '"' ? bareWordEnd(p) : nullptr;
+    if (after == nullptr) return nextWord(reader, skipped);
+    reader.lineCounter += kCharType[static_cast<unsigned char>(*after)] == kLineFeed;
+    reader.position = after + 1;
+    return true;
+  }
+
   // The next Keyword token, the words before it passed over unclassified; false at the
   // end of the file. For walks that discard everything up to a keyword.
   bool nextKeyword(Token& out) {
@@ -153,6 +174,8 @@ class TokenStream {
   friend int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log);
 
   void release();
+  // The end of a bare word with kFastRoom readable bytes, null when it runs past them.
+  static const char* bareWordEnd(const char* word);
   // A bare word that is not a plain number, when it ends within the fast path's room:
   // classified, and the character after it returned; null otherwise.
   const char* classifyBareWord(const char* word, Token& out);
@@ -169,6 +192,7 @@ class TokenStream {
   void* mapping = nullptr;     // or the file mapped
   size_t mappingSize = 0;
   char stringText[kBareWordLimit + 4];
+  Token skipped{};  // where a word passed over unclassified goes when it must be read whole
 };
 
 // Reads the named file and checks it whole. Returns kTokenizeOk, kTokenizeCannotOpen,
