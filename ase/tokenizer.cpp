@@ -31,6 +31,7 @@ using namespace plain_words;
 
 constexpr char kCarriageReturn = 13;
 constexpr size_t kReadChunk = 1 << 20;
+constexpr size_t kLargestText = std::numeric_limits<uint32_t>::max() / 2;
 // A word copied out for the C library's number reader or a log line: the longest bare
 // word plus its NUL.
 constexpr size_t kWordCopySize = kBareWordLimit + 4;
@@ -571,6 +572,11 @@ int32_t TokenStream::start(const char* text, size_t size, bool carriageReturnsDr
     text = reader.position;
     size = static_cast<size_t>(reader.end - reader.position);
     fault = findWordFault(text, size, nullptr);
+  }
+  // Line numbers and the walk's counts are 32-bit: larger texts are refused as too large.
+  if (size >= kLargestText) {
+    release();
+    return kTokenizeOutOfMemory;
   }
   if (fault.kind == WordFault::None) {
     reader = WordReader{text, text + size, 1};
