@@ -447,6 +447,7 @@ int32_t readWhole(FILE* file, char*& text, size_t& size) {
 }  // namespace
 
 size_t dropCarriageReturns(char* text, size_t size) {
+  if (size == 0) return 0;  // text may be null then
   char* first = static_cast<char*>(std::memchr(text, kCarriageReturn, size));
   if (first == nullptr) return size;
   size_t out = static_cast<size_t>(first - text);
