@@ -233,6 +233,7 @@ struct BlockMasks {
   uint64_t separator;
   uint64_t mayFail;  // a quote, or a minus not followed by a digit
   uint64_t carriageReturn;
+  uint64_t hexPrefix;  // 0x or 0X: the C library may read no number from a word holding it
 };
 
 [[gnu::always_inline]] inline __m128i equal(__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); }
@@ -248,10 +249,12 @@ struct BlockMasks {
 
 // The masks of the 64 bytes at block; the byte after them must be readable too.
 [[gnu::always_inline]] inline BlockMasks blockMasks(const char* block) {
-  BlockMasks masks{0, 0, 0};
+  BlockMasks masks{0, 0, 0, 0};
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
     const __m128i following = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part + 1));
+    const __m128i followingLower = _mm_or_si128(following, _mm_set1_epi8(0x20));
+    masks.hexPrefix |= bits(_mm_and_si128(equal(bytes, '0'), equal(followingLower, 'x')), part);
     const __m128i separator = _mm_or_si128(_mm_or_si128(equal(bytes, ' '), equal(bytes, '\t')),
                                            _mm_or_si128(equal(bytes, '\n'), equal(bytes, 0)));
     masks.separator |= bits(separator, part);
@@ -287,13 +290,17 @@ __attribute__((target("avx2"))) void masksOfBlocksAvx2(const char* text, size_t 
   const __m256i carriageReturn = _mm256_set1_epi8(kCarriageReturn);
   const __m256i zero = _mm256_set1_epi8('0');
   const __m256i nine = _mm256_set1_epi8(9);
+  const __m256i lowerCase = _mm256_set1_epi8(0x20);
+  const __m256i letterX = _mm256_set1_epi8('x');
   for (size_t i = 0; i < count; ++i) {
     const char* block = text + 64 * i;
     _mm_prefetch(block + kPrefetchAhead, _MM_HINT_T0);
-    BlockMasks masks{0, 0, 0};
+    BlockMasks masks{0, 0, 0, 0};
     for (int half = 0; half < 2; ++half) {
       const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * half));
       const __m256i following = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * half + 1));
+      const __m256i hexPrefix = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, zero),
+                                                 _mm256_cmpeq_epi8(_mm256_or_si256(following, lowerCase), letterX));
       const __m256i separator =
           _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, blank), _mm256_cmpeq_epi8(bytes, tab)),
                           _mm256_or_si256(_mm256_cmpeq_epi8(bytes, lineFeed), _mm256_cmpeq_epi8(bytes, nul)));
@@ -307,6 +314,7 @@ __attribute__((target("avx2"))) void masksOfBlocksAvx2(const char* text, size_t 
       masks.carriageReturn |=
           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, carriageReturn))))
           << shift;
+      masks.hexPrefix |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hexPrefix))) << shift;
     }
     out[i] = masks;
   }
@@ -397,6 +405,9 @@ ScanStep scanBlocks(const char* text, size_t size, bool* hasCarriageReturn, Word
       *hasCarriageReturn = true;
       return ScanStep::Go;
     }
+    // Digit-first words are passed over as always converting, but for a hex prefix:
+    // texts that hold one are read word by word.
+    if (masks.hexPrefix != 0) return ScanStep::WordByWord;
     blocksWithoutSeparator = masks.separator == 0 ? blocksWithoutSeparator + 1 : 0;
     if (blocksWithoutSeparator >= kLongRunBlocks) return ScanStep::WordByWord;
     const uint64_t wordStarts = ~masks.separator & ((masks.separator << 1) | separatorCarry);

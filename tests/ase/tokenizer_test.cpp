@@ -127,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"--5", " Line 1: can't parse int value '--5'"},
                     MalformedCase{"1.0 -.x", " Line 1: can't parse float value '-.x'"},
                     MalformedCase{"a\n\"never closed\nb", "Unterminated string constant at line 2"},
-                    MalformedCase{"\"", "Unterminated string constant at line 1"}));
+                    MalformedCase{"\"", "Unterminated string constant at line 1"},
+                    // A digit first, yet the C library reads no float: a hex prefix without digits.
+                    MalformedCase{"*X 1.5\n0x?.8", " Line 2: can't parse float value '0x?.8'"},
+                    MalformedCase{"-0X. -0xz.1", " Line 1: can't parse float value '-0xz.1'"}));
 
 // The fast float reader against the C library on random plain decimals.
 TEST(FloatWords, FastReaderMatchesTheCLibrary) {
@@ -253,7 +256,8 @@ TEST(FileReading, CarriageReturnsAfterWhereTheScanStopsStillCount) {
 TEST(FileReading, RandomTextsGiveTheSameTokensAsBytes) {
   const std::vector<std::string> pieces = {"\"", "-", "\r", "\r\n", "\n", std::string(1, '\0'), " ", "\t", "-.",
                                            "-x", "1.5", "\"a b\"", "*MESH_VERTEX", "{", "}", "-0.25", "7",
-                                           std::string(1001, 'x'), std::string(998, 'q'), "-inf.", "Target", "A:"};
+                                           std::string(1001, 'x'), std::string(998, 'q'), "-inf.", "Target", "A:",
+                                           "0x", "0x?.8", "-0x.5", "0xg."};
   std::mt19937 rng(11);
   std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> count(1, 60);
