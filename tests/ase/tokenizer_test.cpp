@@ -1,5 +1,6 @@
 // Scene file words: classification, quoting, lengths, line numbers, malformed words.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "tests/ase/token_dump.h"
 
@@ -198,7 +200,9 @@ TEST(FloatWords, StreamReaderMatchesTheCLibrary) {
 // Files are mapped and checked by a block scan; bytes are copied and their carriage
 // returns dropped first. Both must give the same tokens, status and log.
 std::vector<TokenDump> dumpFileTokens(const std::string& bytes, int32_t* status, std::string* logText) {
-  const std::string path = testing::TempDir() + "/zot_tokenizer_file.ase";
+  // One file per process: ctest runs these tests in parallel, and rewriting a file that
+  // another process has mapped would take the pages from under it.
+  const std::string path = testing::TempDir() + "/zot_tokenizer_file_" + std::to_string(getpid()) + ".ase";
   {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
