@@ -112,7 +112,7 @@ int32_t handleVertex(SceneLoader& loader) {
   int32_t index = 0;
   float xyz[3];
   if (loader.readIndexedVector(&index, xyz) != 0) return -1;
-  loader.log.logLine("         [Vertex %d: %f %f %f]", index, xyz[0], xyz[1], xyz[2]);
+  if (!loader.log.discards()) loader.log.logLine("         [Vertex %d: %f %f %f]", index, xyz[0], xyz[1], xyz[2]);
   float u = 0.0f;
   float v = 0.0f;
   drawVertexUV(u, v);  // drawn even for a refused line, so later draws stay the same
@@ -128,7 +128,7 @@ int32_t handleVertex(SceneLoader& loader) {
 int32_t handleFace(SceneLoader& loader) {
   FaceLine line{};
   if (!readFaceLine(loader, line)) return -1;
-  loader.log.logLine("         [Face %d: A: %d B: %d C: %d - No du material %d]", line.face, line.a, line.b, line.c,
+  if (!loader.log.discards()) loader.log.logLine("         [Face %d: A: %d B: %d C: %d - No du material %d]", line.face, line.a, line.b, line.c,
                      line.material);
   if (loader.mesh.begun && inRange(line.face, loader.mesh.faceCount)) {
     loader.builder.setFace(line.face, line.a, line.b, line.c);
@@ -142,7 +142,7 @@ int32_t handleVertexNormal(SceneLoader& loader) {
   int32_t index = 0;
   float xyz[3];
   if (loader.readIndexedVector(&index, xyz) != 0) return -1;
-  loader.log.logLine("         [Normale %d: %f %f %f]", index, xyz[0], xyz[1], xyz[2]);
+  if (!loader.log.discards()) loader.log.logLine("         [Normale %d: %f %f %f]", index, xyz[0], xyz[1], xyz[2]);
   if (loader.mesh.begun && inRange(index, loader.mesh.vertexCount)) {
     loader.builder.setVertexNormal(index, xyz[0], xyz[1], xyz[2]);
   } else {

@@ -19,6 +19,9 @@ class SceneLog {
   // Formats as printf does and appends one line feed.
   void logLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // True when every line goes nowhere: the commonest lines need not be formatted or even passed.
+  bool discards() const { return sink == Sink::Null; }
+
   // Writes what is buffered out (Stdout sink); called at the end of a load.
   void flush();
 
