@@ -128,8 +128,10 @@ int32_t handleVertex(SceneLoader& loader) {
 int32_t handleFace(SceneLoader& loader) {
   FaceLine line{};
   if (!readFaceLine(loader, line)) return -1;
-  if (!loader.log.discards()) loader.log.logLine("         [Face %d: A: %d B: %d C: %d - No du material %d]", line.face, line.a, line.b, line.c,
-                     line.material);
+  if (!loader.log.discards()) {
+    loader.log.logLine("         [Face %d: A: %d B: %d C: %d - No du material %d]", line.face, line.a, line.b, line.c,
+                       line.material);
+  }
   if (loader.mesh.begun && inRange(line.face, loader.mesh.faceCount)) {
     loader.builder.setFace(line.face, line.a, line.b, line.c);
   } else {
