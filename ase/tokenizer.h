@@ -130,7 +130,14 @@ class TokenStream {
     reader.position = p;
     reader.lineCounter = line;
     if (p == end) return false;
-    const char* after = static_cast<size_t>(end - p) > kFastRoom && *p != '"' ? bareWordEnd(p) : nullptr;
+    // Passed-over words are short ("A:", "1"): a byte loop ends them sooner than a call.
+    const char* after = nullptr;
+    if (static_cast<size_t>(end - p) > kFastRoom && *p != '"') {
+      const char* limit = p + kFastRoom;
+      after = p;
+      while (after != limit && kCharType[static_cast<unsigned char>(*after)] == kWordCharacter) ++after;
+      if (after == limit) after = nullptr;
+    }
     if (after == nullptr) return nextWord(reader, skipped);
     reader.lineCounter += kCharType[static_cast<unsigned char>(*after)] == kLineFeed;
     reader.position = after + 1;
