@@ -545,8 +545,6 @@ const char* wordEndWithin(const char* word) {
 
 }  // namespace
 
-const char* TokenStream::bareWordEnd(const char* word) { return wordEndWithin(word); }
-
 const char* TokenStream::classifyBareWord(const char* word, Token& out) {
   const char* after = wordEndWithin(word);
   if (after == nullptr) return nullptr;

@@ -181,8 +181,6 @@ class TokenStream {
   friend int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log);
 
   void release();
-  // The end of a bare word with kFastRoom readable bytes, null when it runs past them.
-  static const char* bareWordEnd(const char* word);
   // A bare word that is not a plain number, when it ends within the fast path's room:
   // classified, and the character after it returned; null otherwise.
   const char* classifyBareWord(const char* word, Token& out);
