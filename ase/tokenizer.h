@@ -91,56 +91,31 @@ class TokenStream {
   // The next token, false at the end of the file. Inline: the walk asks for every token.
   bool next(Token& out) {
     using namespace plain_words;
+    if (!skipSeparators()) return false;
     const char* p = reader.position;
     const char* end = reader.end;
-    int32_t line = reader.lineCounter;
-    for (; p != end; ++p) {
-      const uint8_t type = kCharType[static_cast<unsigned char>(*p)];
-      if (type == kWordCharacter) break;
-      line += type == kLineFeed;
-    }
-    reader.position = p;
-    reader.lineCounter = line;
-    if (p == end) return false;
     __builtin_prefetch(p + kPrefetchAhead);
     if (static_cast<size_t>(end - p) <= kFastRoom || *p == '"') return nextWord(reader, out);
-    out.line = line;
+    out.line = reader.lineCounter;
     const char* after = nullptr;
     if (!((isDigit(*p) || *p == '-') && readPlainNumber(p, out, after))) {
       after = classifyBareWord(p, out);
       if (after == nullptr) return nextWord(reader, out);
     }
-    // The ending character is consumed with the word.
-    reader.lineCounter += kCharType[static_cast<unsigned char>(*after)] == kLineFeed;
-    reader.position = after + 1;
+    passWordEndingAt(after);
     return true;
   }
 
   // Passes over the next word without classifying it; false at the end of the file.
   bool skipWord() {
     using namespace plain_words;
+    if (!skipSeparators()) return false;
     const char* p = reader.position;
     const char* end = reader.end;
-    int32_t line = reader.lineCounter;
-    for (; p != end; ++p) {
-      const uint8_t type = kCharType[static_cast<unsigned char>(*p)];
-      if (type == kWordCharacter) break;
-      line += type == kLineFeed;
-    }
-    reader.position = p;
-    reader.lineCounter = line;
-    if (p == end) return false;
     // Passed-over words are short ("A:", "1"): a byte loop ends them sooner than a call.
-    const char* after = nullptr;
-    if (static_cast<size_t>(end - p) > kFastRoom && *p != '"') {
-      const char* limit = p + kFastRoom;
-      after = p;
-      while (after != limit && kCharType[static_cast<unsigned char>(*after)] == kWordCharacter) ++after;
-      if (after == limit) after = nullptr;
-    }
+    const char* after = static_cast<size_t>(end - p) > kFastRoom && *p != '"' ? shortWordEnd(p) : nullptr;
     if (after == nullptr) return nextWord(reader, skipped);
-    reader.lineCounter += kCharType[static_cast<unsigned char>(*after)] == kLineFeed;
-    reader.position = after + 1;
+    passWordEndingAt(after);
     return true;
   }
 
@@ -149,25 +124,13 @@ class TokenStream {
   bool nextKeyword(Token& out) {
     using namespace plain_words;
     for (;;) {
+      if (!skipSeparators()) return false;
       const char* p = reader.position;
       const char* end = reader.end;
-      int32_t line = reader.lineCounter;
-      for (; p != end; ++p) {
-        const uint8_t type = kCharType[static_cast<unsigned char>(*p)];
-        if (type == kWordCharacter) break;
-        line += type == kLineFeed;
-      }
-      reader.position = p;
-      reader.lineCounter = line;
-      if (p == end) return false;
       const char first = *p;
       if (static_cast<size_t>(end - p) > kFastRoom && first != '"' && first != '*' && first != '{' && first != '}') {
-        const char* after = p;
-        const char* limit = p + kFastRoom;
-        while (after != limit && kCharType[static_cast<unsigned char>(*after)] == kWordCharacter) ++after;
-        if (after != limit) {
-          reader.lineCounter += kCharType[static_cast<unsigned char>(*after)] == kLineFeed;
-          reader.position = after + 1;
+        if (const char* after = shortWordEnd(p)) {
+          passWordEndingAt(after);
           continue;
         }
       }
@@ -177,6 +140,37 @@ class TokenStream {
   }
 
  private:
+  // Passes blanks, tabs and line feeds, counting lines; false at the end of the file.
+  bool skipSeparators() {
+    using namespace plain_words;
+    const char* p = reader.position;
+    const char* end = reader.end;
+    int32_t line = reader.lineCounter;
+    for (; p != end; ++p) {
+      const uint8_t type = kCharType[static_cast<unsigned char>(*p)];
+      if (type == kWordCharacter) break;
+      line += type == kLineFeed;
+    }
+    reader.position = p;
+    reader.lineCounter = line;
+    return p != end;
+  }
+  // The character ending the bare word at word when it ends within the fast path's room,
+  // else null. The caller makes sure that much text is left.
+  static const char* shortWordEnd(const char* word) {
+    using namespace plain_words;
+    const char* limit = word + kFastRoom;
+    const char* after = word;
+    while (after != limit && kCharType[static_cast<unsigned char>(*after)] == kWordCharacter) ++after;
+    return after == limit ? nullptr : after;
+  }
+  // Moves past a word whose ending character is at after: that character goes with it.
+  void passWordEndingAt(const char* after) {
+    using namespace plain_words;
+    reader.lineCounter += kCharType[static_cast<unsigned char>(*after)] == kLineFeed;
+    reader.position = after + 1;
+  }
+
   friend int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log);
   friend int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log);
 
