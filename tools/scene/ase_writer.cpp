@@ -13,7 +13,7 @@ constexpr const char* kTargetName = "Camera01.Target";
 // Field of view of the show's projection (scale 2 on both axes): 2 atan(1/2).
 constexpr double kCameraFov = 0.9273;
 
-struct MaterialSpec {
+struct RoomMaterial {
   const char* name;
   const char* bitmap;
   double diffuse[3];
@@ -22,7 +22,7 @@ struct MaterialSpec {
 };
 
 // In material-number order; the show pairs the numbers with these same pictures.
-constexpr MaterialSpec kMaterials[kRoomMaterialCount] = {
+constexpr RoomMaterial kMaterials[kRoomMaterialCount] = {
     {"Ecran bleu", "tele.bmp", {0.80, 0.86, 0.95}, 0.90, 0.40},
     {"Ecran vert", "tele.bmp", {0.82, 0.95, 0.84}, 0.90, 0.40},
     {"Ecran rose", "tele.bmp", {0.95, 0.82, 0.88}, 0.90, 0.40},
@@ -68,17 +68,17 @@ void writeDiffuseMap(TextOut& out, int32_t number, const char* bitmap) {
   out.line(2, "}");
 }
 
-void writeMaterial(TextOut& out, int32_t number, const MaterialSpec& spec) {
+void writeMaterial(TextOut& out, int32_t number, const RoomMaterial& material) {
   out.line(1, "*MATERIAL %d {", number);
-  out.line(2, "*MATERIAL_NAME \"%s\"", spec.name);
+  out.line(2, "*MATERIAL_NAME \"%s\"", material.name);
   out.line(2, "*MATERIAL_CLASS \"Standard\"");
   // Ambient as the package locks it to diffuse; colours precede the shine line, which closes the material.
-  writeColour(out, 2, "*MATERIAL_AMBIENT", spec.diffuse);
-  writeColour(out, 2, "*MATERIAL_DIFFUSE", spec.diffuse);
-  const double specular[3] = {spec.specular, spec.specular, spec.specular};
+  writeColour(out, 2, "*MATERIAL_AMBIENT", material.diffuse);
+  writeColour(out, 2, "*MATERIAL_DIFFUSE", material.diffuse);
+  const double specular[3] = {material.specular, material.specular, material.specular};
   writeColour(out, 2, "*MATERIAL_SPECULAR", specular);
-  out.line(2, "*MATERIAL_SHINE %s", fixed4(spec.shine).text);
-  out.line(2, "*MATERIAL_SHINESTRENGTH %s", fixed4(spec.shine * 0.5).text);
+  out.line(2, "*MATERIAL_SHINE %s", fixed4(material.shine).text);
+  out.line(2, "*MATERIAL_SHINESTRENGTH %s", fixed4(material.shine * 0.5).text);
   out.line(2, "*MATERIAL_TRANSPARENCY 0.0000");
   out.line(2, "*MATERIAL_WIRESIZE 1.0000");
   out.line(2, "*MATERIAL_SHADING Blinn");
@@ -86,7 +86,7 @@ void writeMaterial(TextOut& out, int32_t number, const MaterialSpec& spec) {
   out.line(2, "*MATERIAL_SELFILLUM 0.0000");
   out.line(2, "*MATERIAL_FALLOFF In");
   out.line(2, "*MATERIAL_XP_TYPE Filter");
-  writeDiffuseMap(out, number + 1, spec.bitmap);
+  writeDiffuseMap(out, number + 1, material.bitmap);
   out.line(1, "}");
 }
 
