@@ -319,12 +319,63 @@ __attribute__((target("avx2"))) void masksOfBlocksAvx2(const char* text, size_t 
     out[i] = masks;
   }
 }
+
+// The same a whole block at a time, into mask registers, on processors with AVX-512BW.
+__attribute__((target("avx512f,avx512bw"))) void masksOfBlocksAvx512(const char* text, size_t count,
+                                                                       BlockMasks* out) {
+  const __m512i blank = _mm512_set1_epi8(' ');
+  const __m512i tab = _mm512_set1_epi8('\t');
+  const __m512i lineFeed = _mm512_set1_epi8('\n');
+  const __m512i nul = _mm512_setzero_si512();
+  const __m512i quote = _mm512_set1_epi8('"');
+  const __m512i minus = _mm512_set1_epi8('-');
+  const __m512i carriageReturn = _mm512_set1_epi8(kCarriageReturn);
+  const __m512i zero = _mm512_set1_epi8('0');
+  const __m512i nine = _mm512_set1_epi8(9);
+  const __m512i lowerCase = _mm512_set1_epi8(0x20);
+  const __m512i letterX = _mm512_set1_epi8('x');
+  for (size_t i = 0; i < count; ++i) {
+    const char* block = text + 64 * i;
+    _mm_prefetch(block + kPrefetchAhead, _MM_HINT_T0);
+    const __m512i bytes = _mm512_loadu_si512(block);
+    const __m512i following = _mm512_loadu_si512(block + 1);
+    const __mmask64 separator = _mm512_cmpeq_epi8_mask(bytes, blank) | _mm512_cmpeq_epi8_mask(bytes, tab) |
+                                _mm512_cmpeq_epi8_mask(bytes, lineFeed) | _mm512_cmpeq_epi8_mask(bytes, nul);
+    const __mmask64 digitFollows = _mm512_cmple_epu8_mask(_mm512_sub_epi8(following, zero), nine);
+    const __mmask64 badMinus = _mm512_cmpeq_epi8_mask(bytes, minus) & ~digitFollows;
+    const __mmask64 hexPrefix =
+        _mm512_cmpeq_epi8_mask(bytes, zero) & _mm512_cmpeq_epi8_mask(_mm512_or_si512(following, lowerCase), letterX);
+    out[i] = BlockMasks{separator, _mm512_cmpeq_epi8_mask(bytes, quote) | badMinus,
+                        _mm512_cmpeq_epi8_mask(bytes, carriageReturn), hexPrefix};
+  }
+}
 #endif
 
-MasksOfBlocks pickMasksOfBlocks() {
+bool blockScanSupported(BlockScan scan) {
+  switch (scan) {
+    case BlockScan::Sse2: return true;
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return masksOfBlocksAvx2;
+    case BlockScan::Avx2: return __builtin_cpu_supports("avx2");
+    case BlockScan::Avx512: return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #endif
+    default: return false;
+  }
+}
+
+MasksOfBlocks masksOfBlocksFor(BlockScan scan) {
+  switch (scan) {
+#if defined(__x86_64__)
+    case BlockScan::Avx512: return masksOfBlocksAvx512;
+    case BlockScan::Avx2: return masksOfBlocksAvx2;
+#endif
+    default: return masksOfBlocksSse2;
+  }
+}
+
+MasksOfBlocks pickMasksOfBlocks() {
+  for (const BlockScan scan : {BlockScan::Avx512, BlockScan::Avx2}) {
+    if (blockScanSupported(scan)) return masksOfBlocksFor(scan);
+  }
   return masksOfBlocksSse2;
 }
 
@@ -475,11 +526,17 @@ bool parseIntWord(const char* word, size_t length, int32_t& value) { return pars
 
 bool parseFloatWord(const char* word, size_t length, float& value) { return parseFloat(word, length, value); }
 
-void allowWideBlockScan(bool allowed) {
+bool useBlockScan(BlockScan scan) {
 #if defined(__SSE2__)
-  masksOfBlocks = allowed ? pickMasksOfBlocks() : masksOfBlocksSse2;
+  if (scan == BlockScan::Best) {
+    masksOfBlocks = pickMasksOfBlocks();
+    return true;
+  }
+  if (!blockScanSupported(scan)) return false;
+  masksOfBlocks = masksOfBlocksFor(scan);
+  return true;
 #else
-  (void)allowed;
+  return scan == BlockScan::Best;
 #endif
 }
 

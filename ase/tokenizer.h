@@ -76,8 +76,12 @@ WordFault findWordFaultByWords(const char* text, size_t size);
 // are ordinary characters (they were dropped once already).
 WordFault findWordFault(const char* text, size_t size, bool* hasCarriageReturn);
 
-// The block scan uses AVX2 where the processor has it; false keeps it to SSE2 (tests).
-void allowWideBlockScan(bool allowed);
+// The block scan's instruction sets. Best, the default, is the widest the processor has.
+enum class BlockScan { Best, Sse2, Avx2, Avx512 };
+
+// Makes the block scan use the given instruction set (tests, fuzzing); false, changing
+// nothing, when the processor lacks it.
+bool useBlockScan(BlockScan scan);
 
 // The tokens of one file, made one at a time. A String's text lives in the stream and
 // stays valid until the next token is made.
@@ -104,6 +108,27 @@ class TokenStream {
     }
     passWordEndingAt(after);
     return true;
+  }
+
+  // The next count words when each is a plain Float, read in one go; false, with the
+  // stream where it was, when any of them is something else (the caller then reads
+  // token by token).
+  bool nextPlainFloats(int32_t count, float* out) {
+    using namespace plain_words;
+    const WordReader start = reader;
+    for (int32_t i = 0; i < count; ++i) {
+      if (!skipSeparators()) break;
+      const char* p = reader.position;
+      if (static_cast<size_t>(reader.end - p) <= kFastRoom) break;
+      Token number;
+      const char* after = nullptr;
+      if (!((isDigit(*p) || *p == '-') && readPlainNumber(p, number, after)) || number.kind != Float) break;
+      out[i] = number.value.real;
+      passWordEndingAt(after);
+      if (i + 1 == count) return true;
+    }
+    reader = start;
+    return false;
   }
 
   // Passes over the next word without classifying it; false at the end of the file.

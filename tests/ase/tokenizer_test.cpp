@@ -265,8 +265,10 @@ TEST(FileReading, RandomTextsGiveTheSameTokensAsBytes) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> count(1, 60);
-  for (const bool wide : {true, false}) {  // both block scans, whichever the processor picks
-    allowWideBlockScan(wide);
+  // Every block scan the processor has.
+  for (const BlockScan scan : {BlockScan::Avx512, BlockScan::Avx2, BlockScan::Sse2}) {
+    if (!useBlockScan(scan)) continue;
+    SCOPED_TRACE(static_cast<int>(scan));
     for (int i = 0; i < 400; ++i) {
       std::string bytes;
       for (int n = count(rng); n > 0; --n) bytes += pieces[pick(rng)];
@@ -274,7 +276,7 @@ TEST(FileReading, RandomTextsGiveTheSameTokensAsBytes) {
       expectFileAsBytes(bytes);
     }
   }
-  allowWideBlockScan(true);
+  useBlockScan(BlockScan::Best);
 }
 
 // The keyword lookup that reads a fixed width past the word agrees with the exact one,

@@ -16,10 +16,15 @@ void checkBlockScan(const uint8_t* data, size_t size) {
   std::vector<char> text(data, data + size);
   text.resize(dropCarriageReturns(text.data(), text.size()));
   const WordFault byWords = findWordFaultByWords(text.data(), text.size());
-  const WordFault scanned = findWordFault(text.data(), text.size(), nullptr);
-  const bool same = scanned.kind == byWords.kind && scanned.line == byWords.line &&
-                    scanned.length == byWords.length && scanned.word == byWords.word;
-  if (!same) std::abort();
+  // Every block scan the processor has.
+  for (const BlockScan scan : {BlockScan::Avx512, BlockScan::Avx2, BlockScan::Sse2}) {
+    if (!useBlockScan(scan)) continue;
+    const WordFault scanned = findWordFault(text.data(), text.size(), nullptr);
+    const bool same = scanned.kind == byWords.kind && scanned.line == byWords.line &&
+                      scanned.length == byWords.length && scanned.word == byWords.word;
+    if (!same) std::abort();
+  }
+  useBlockScan(BlockScan::Best);
 }
 
 }  // namespace
