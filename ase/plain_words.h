@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ase/token.h"
 
 namespace plain_words {
@@ -40,6 +44,24 @@ inline constexpr std::array<uint8_t, 256> kCharType = [] {
   table['\n'] = kLineFeed;
   return table;
 }();
+
+#if defined(__SSE2__)
+// Which of the 16 bytes at p are separators, and which of them line feeds (bit i for byte i).
+struct SeparatorBits {
+  uint32_t separators;
+  uint32_t lineFeeds;
+};
+
+[[gnu::always_inline]] inline SeparatorBits separatorBits(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i lineFeed = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
+  const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
+                                     _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+  return SeparatorBits{static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(blank, lineFeed))),
+                       static_cast<uint32_t>(_mm_movemask_epi8(lineFeed))};
+}
+#endif
 
 // Below 2^24 an integer is exact in a float, and so is ten to the power 0 to 10.
 constexpr uint64_t kExactFloatMantissa = uint64_t{1} << 24;

@@ -56,10 +56,8 @@ class SceneLoader {
   // the tokens between are passed over unclassified, only the last one is made. False,
   // with no current token, when the list ends first.
   bool passTokens(int32_t count) {
-    for (int32_t i = 1; i < count; ++i) {
-      if (!hasCurrent) return false;
-      hasCurrent = tokens.skipWord();
-    }
+    if (!hasCurrent) return false;
+    if (count > 1) hasCurrent = tokens.skipWords(count - 1);
     if (!hasCurrent) return false;
     nextToken();
     return true;

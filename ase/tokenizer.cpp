@@ -267,20 +267,31 @@ struct BlockMasks {
 
 constexpr size_t kBatchBlocks = 64;
 
-// The masks of count blocks from text, each but the last followed by the next.
-using MasksOfBlocks = void (*)(const char* text, size_t count, BlockMasks* out);
+// Nothing in a block needs a closer look: no word that may fail, no carriage return, no
+// hex prefix, and a separator somewhere (so no word runs on past the cut).
+[[gnu::always_inline]] inline bool quiet(const BlockMasks& masks) {
+  return (masks.mayFail | masks.carriageReturn | masks.hexPrefix) == 0 && masks.separator != 0;
+}
 
-void masksOfBlocksSse2(const char* text, size_t count, BlockMasks* out) {
+// The masks of count blocks from text, each but the last followed by the next; true when
+// every one of them is quiet, so the scan can pass over them all at once.
+using MasksOfBlocks = bool (*)(const char* text, size_t count, BlockMasks* out);
+
+bool masksOfBlocksSse2(const char* text, size_t count, BlockMasks* out) {
+  bool allQuiet = true;
   for (size_t i = 0; i < count; ++i) {
     // The hardware fetches ahead only within a page; the file's pages are asked for early.
     _mm_prefetch(text + 64 * i + kPrefetchAhead, _MM_HINT_T0);
     out[i] = blockMasks(text + 64 * i);
+    allQuiet &= quiet(out[i]);
   }
+  return allQuiet;
 }
 
 #if defined(__x86_64__)
 // The same 32 bytes at a time, on processors that have AVX2 (chosen at run time).
-__attribute__((target("avx2"))) void masksOfBlocksAvx2(const char* text, size_t count, BlockMasks* out) {
+__attribute__((target("avx2"))) bool masksOfBlocksAvx2(const char* text, size_t count, BlockMasks* out) {
+  bool allQuiet = true;
   const __m256i blank = _mm256_set1_epi8(' ');
   const __m256i tab = _mm256_set1_epi8('\t');
   const __m256i lineFeed = _mm256_set1_epi8('\n');
@@ -317,12 +328,15 @@ __attribute__((target("avx2"))) void masksOfBlocksAvx2(const char* text, size_t 
       masks.hexPrefix |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hexPrefix))) << shift;
     }
     out[i] = masks;
+    allQuiet &= quiet(masks);
   }
+  return allQuiet;
 }
 
 // The same a whole block at a time, into mask registers, on processors with AVX-512BW.
-__attribute__((target("avx512f,avx512bw"))) void masksOfBlocksAvx512(const char* text, size_t count,
+__attribute__((target("avx512f,avx512bw"))) bool masksOfBlocksAvx512(const char* text, size_t count,
                                                                        BlockMasks* out) {
+  bool allQuiet = true;
   const __m512i blank = _mm512_set1_epi8(' ');
   const __m512i tab = _mm512_set1_epi8('\t');
   const __m512i lineFeed = _mm512_set1_epi8('\n');
@@ -347,7 +361,9 @@ __attribute__((target("avx512f,avx512bw"))) void masksOfBlocksAvx512(const char*
         _mm512_cmpeq_epi8_mask(bytes, zero) & _mm512_cmpeq_epi8_mask(_mm512_or_si512(following, lowerCase), letterX);
     out[i] = BlockMasks{separator, _mm512_cmpeq_epi8_mask(bytes, quote) | badMinus,
                         _mm512_cmpeq_epi8_mask(bytes, carriageReturn), hexPrefix};
+    allQuiet &= quiet(out[i]);
   }
+  return allQuiet;
 }
 #endif
 
@@ -444,7 +460,16 @@ ScanStep scanBlocks(const char* text, size_t size, bool* hasCarriageReturn, Word
     BlockMasks masks{};
     if (block < wholeBlocks) {
       const size_t inBatch = block % kBatchBlocks;
-      if (inBatch == 0) masksOfBlocks(text + offset, std::min(kBatchBlocks, wholeBlocks - block), batch);
+      if (inBatch == 0) {
+        const size_t count = std::min(kBatchBlocks, wholeBlocks - block);
+        if (masksOfBlocks(text + offset, count, batch)) {
+          // Every block has a separator, so no run goes on, and none has a word to check.
+          separatorCarry = batch[count - 1].separator >> 63;
+          blocksWithoutSeparator = 0;
+          offset += (count - 1) * kBlock;
+          continue;
+        }
+      }
       masks = batch[inBatch];
     } else {
       char tail[kBlock + 1];
@@ -602,7 +627,43 @@ const char* wordEndWithin(const char* word) {
 
 }  // namespace
 
+const char* TokenStream::classifyKeyword(const char* word, Token& out) {
+  KeywordGuess& guess = guesses[lastKeywordRow * kRepeatsTold + lastKeywordRepeats];
+  out.kind = Keyword;
+#if defined(__SSE2__)
+  // The guess is taken when the word is its text whole: the same characters, then a separator.
+  if (guess.length != 0 && kCharType[static_cast<unsigned char>(word[guess.length])] != kWordCharacter) {
+    const uint32_t needed = (uint32_t{1} << guess.length) - 1;
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 16));
+    const uint32_t equal =
+        static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(head, _mm_loadu_si128(reinterpret_cast<const __m128i*>(guess.text))))) |
+        static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(tail, _mm_loadu_si128(reinterpret_cast<const __m128i*>(guess.text + 16)))))
+            << 16;
+    if ((equal & needed) == needed) {
+      out.value.keyword = guess.entry;
+      noteKeyword(keywordRow(guess.entry));
+      return word + guess.length;
+    }
+  }
+#endif
+  const char* after = wordEndWithin(word);
+  if (after == nullptr) return nullptr;
+  const size_t length = static_cast<size_t>(after - word);
+  out.value.keyword = findKeywordWithRoom(word, length);
+  if (length < sizeof guess.text) {
+    std::memcpy(guess.text, word, sizeof guess.text);
+    guess.length = length;
+    guess.entry = out.value.keyword;
+  }
+  noteKeyword(keywordRow(out.value.keyword));
+  return after;
+}
+
 const char* TokenStream::classifyBareWord(const char* word, Token& out) {
+  if (*word == '*') return classifyKeyword(word, out);
   const char* after = wordEndWithin(word);
   if (after == nullptr) return nullptr;
   classify(Word{word, static_cast<size_t>(after - word), out.line, false}, out, stringText, true);

@@ -5,6 +5,8 @@
 // the tokens are then made one at a time as the walk asks for them.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -144,6 +146,45 @@ class TokenStream {
     return true;
   }
 
+  // Passes over count words as count calls of skipWord would; false at the end of the file.
+  bool skipWords(int32_t count) {
+#if defined(__SSE2__)
+    // Within 64 bytes, and none of them quoted: passed in one step.
+    if (static_cast<size_t>(reader.end - reader.position) > 2 * plain_words::kFastRoom && count >= 3 && count < 32) {
+      const char* p = reader.position;
+      uint64_t separators = 0;
+      uint64_t lineFeeds = 0;
+      uint64_t quotes = 0;
+      for (int part = 0; part < 4; ++part) {
+        const plain_words::SeparatorBits bits = plain_words::separatorBits(p + 16 * part);
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        separators |= uint64_t{bits.separators} << (16 * part);
+        lineFeeds |= uint64_t{bits.lineFeeds} << (16 * part);
+        quotes |= uint64_t(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))))
+                  << (16 * part);
+      }
+      uint64_t starts = ~separators & ((separators << 1) | 1);
+      uint64_t passed = starts;
+      for (int32_t i = 0; i < count && starts != 0; ++i) starts &= starts - 1;
+      if (starts != 0) {
+        // The word after them, and everything before it, but for the last word's end.
+        const uint64_t before = (starts & (0 - starts)) - 1;
+        if ((quotes & passed & before) == 0) {
+          int32_t lines = 0;
+          for (uint64_t feeds = lineFeeds & before; feeds != 0; feeds &= feeds - 1) ++lines;
+          reader.lineCounter += lines;
+          reader.position = p + std::countr_zero(starts);
+          return true;
+        }
+      }
+    }
+#endif
+    for (int32_t i = 0; i < count; ++i) {
+      if (!skipWord()) return false;
+    }
+    return true;
+  }
+
   // The next Keyword token, the words before it passed over unclassified; false at the
   // end of the file. For walks that discard everything up to a keyword.
   bool nextKeyword(Token& out) {
@@ -154,6 +195,14 @@ class TokenStream {
       const char* end = reader.end;
       const char first = *p;
       if (static_cast<size_t>(end - p) > kFastRoom && first != '"' && first != '*' && first != '{' && first != '}') {
+#if defined(__SSE2__)
+        // The rest of a line is passed in one step when a word that may be a keyword
+        // (or a quoted word) begins within the next 32 bytes.
+        if (const char* word = nextMarkedWordWithin32(p)) {
+          reader.position = word;
+          continue;
+        }
+#endif
         if (const char* after = shortWordEnd(p)) {
           passWordEndingAt(after);
           continue;
@@ -189,6 +238,35 @@ class TokenStream {
     while (after != limit && kCharType[static_cast<unsigned char>(*after)] == kWordCharacter) ++after;
     return after == limit ? nullptr : after;
   }
+#if defined(__SSE2__)
+  // The first word within the 32 bytes from p (a word start) that begins with an
+  // asterisk, a brace or a quote, with the line feeds before it counted; else null.
+  const char* nextMarkedWordWithin32(const char* p) {
+    using namespace plain_words;
+    uint32_t separators = 0;
+    uint32_t lineFeeds = 0;
+    uint32_t marks = 0;
+    for (int half = 0; half < 2; ++half) {
+      const SeparatorBits bits = separatorBits(p + 16 * half);
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * half));
+      const __m128i marked = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('*')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}'))));
+      separators |= bits.separators << (16 * half);
+      lineFeeds |= bits.lineFeeds << (16 * half);
+      marks |= static_cast<uint32_t>(_mm_movemask_epi8(marked)) << (16 * half);
+    }
+    const uint32_t wordStarts = ~separators & ((separators << 1) | 1);
+    const uint32_t found = wordStarts & marks;
+    if (found == 0) return nullptr;
+    const uint32_t before = (found & (0 - found)) - 1;
+    int32_t lines = 0;
+    for (uint32_t feeds = lineFeeds & before; feeds != 0; feeds &= feeds - 1) ++lines;
+    reader.lineCounter += lines;
+    return p + std::countr_zero(found);
+  }
+#endif
+
   // Moves past a word whose ending character is at after: that character goes with it.
   void passWordEndingAt(const char* after) {
     using namespace plain_words;
@@ -203,6 +281,13 @@ class TokenStream {
   // A bare word that is not a plain number, when it ends within the fast path's room:
   // classified, and the character after it returned; null otherwise.
   const char* classifyBareWord(const char* word, Token& out);
+  // The same for an asterisk word: first against the keyword that came after the last
+  // one the previous time (lists repeat their few keywords in a fixed order).
+  const char* classifyKeyword(const char* word, Token& out);
+  void noteKeyword(int32_t row) {
+    lastKeywordRepeats = row == lastKeywordRow ? std::min(lastKeywordRepeats + 1, kRepeatsTold - 1) : 0;
+    lastKeywordRow = row;
+  }
   // The next word by the general reader (near the end, quoted and long words).
   bool nextWord(WordReader& wordReader, Token& out);
   // Checks the text whole (logging its first fault) and starts reading it; a text whose
@@ -216,6 +301,18 @@ class TokenStream {
   void* mapping = nullptr;     // or the file mapped
   size_t mappingSize = 0;
   char stringText[kBareWordLimit + 4];
+  // A keyword's text as it was met (the bytes past its length are left over) and its row.
+  struct KeywordGuess {
+    char text[32];
+    size_t length;
+    const KeywordEntry* entry;
+  };
+  // By the row of the keyword before and how many times over it came (up to 4): a normal
+  // list repeats three vertex normals after each face normal.
+  static constexpr int32_t kRepeatsTold = 4;
+  KeywordGuess guesses[kKeywordRowCount * kRepeatsTold]{};
+  int32_t lastKeywordRow = kUnknownKeywordRow;
+  int32_t lastKeywordRepeats = 0;
   Token skipped{};  // where a word passed over unclassified goes when it must be read whole
 };
 
