@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #if defined(__SSE2__)
@@ -67,6 +68,18 @@ struct SeparatorBits {
 constexpr uint64_t kExactFloatMantissa = uint64_t{1} << 24;
 constexpr float kFloatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
+// Whether the four bytes (in memory order, little-endian) are all decimal digits.
+inline bool fourDigits(uint32_t bytes) {
+  return (bytes & 0xF0F0F0F0u) == 0x30303030u && ((bytes + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u;
+}
+
+// The value of four digit bytes, the first one in memory the most significant.
+inline uint32_t fourDigitValue(uint32_t bytes) {
+  const uint32_t digits = bytes - 0x30303030u;
+  const uint32_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF00FFu;  // d0d1 and d2d3
+  return (pairs * 100 + (pairs >> 16)) & 0xFFFFu;
+}
+
 // The fast word paths look this far past a word's start without testing for the end.
 constexpr size_t kFastRoom = 64;
 
@@ -93,6 +106,13 @@ constexpr size_t kFastRoom = 64;
     return true;
   }
   const char* fractionStart = ++p;
+  // Exported fractions mostly have four digits or more: their first four are read at once.
+  uint32_t four;
+  std::memcpy(&four, p, sizeof four);
+  if (fourDigits(four)) {
+    mantissa = mantissa * 10000 + fourDigitValue(four);
+    p += 4;
+  }
   for (; isDigit(*p) && p - fractionStart <= static_cast<ptrdiff_t>(kFastDigits); ++p) {
     mantissa = mantissa * 10 + uint64_t(*p - '0');
   }

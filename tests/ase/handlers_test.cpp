@@ -42,6 +42,16 @@ TEST_P(FaceLine, StepsOverItsTokensByCount) {
   EXPECT_EQ(run.log, "[New Object]\n   [Mesh:]\n      [Num faces: 2]\n" + GetParam().log);
 }
 
+// With room after the line, the words between the corners and the material are passed
+// in one step: the same calls and log.
+TEST_P(FaceLine, StepsTheSameWithRoomAfterTheLine) {
+  const LoadRun run = loadText(mesh("*MESH_NUMFACES 2\n" + GetParam().line) + std::string(200, ' '));
+  Calls calls{"beginMesh()", "allocFaces(2)"};
+  calls.insert(calls.end(), GetParam().calls.begin(), GetParam().calls.end());
+  EXPECT_EQ(run.calls, calls);
+  EXPECT_EQ(run.log, "[New Object]\n   [Mesh:]\n      [Num faces: 2]\n" + GetParam().log);
+}
+
 const std::string kFaceLog = "         [Face 0: A: 0 B: 2 C: 3 - No du material 1]\n";
 
 INSTANTIATE_TEST_SUITE_P(

@@ -293,4 +293,101 @@ TEST(KeywordLookup, WideCompareMatchesTheExactOne) {
   }
 }
 
+// Texts for the stream's shortcuts: words that look like keywords but are not (prefixes,
+// longer words, an asterisk inside), quoted words holding asterisks and blanks, braces,
+// runs of separators over line ends, and repeated keyword orders such as the lists have.
+std::string shortcutText(std::mt19937& rng, int32_t words) {
+  const std::vector<std::string> pieces = {
+      "*MESH_VERTEX", "*MESH_VERTEXNORMAL", "*MESH_FACENORMAL", "*MESH_FACE", "*MESH_SMOOTHING", "*MESH_MTLID",
+      "*MESH_VERTE", "*MESH_VERTEXX", "*MESH_FACE_LIST", "*MESH_TFACE", "*UNKNOWN", "a*b", "x{y", "{", "}", "{abc",
+      "\"q *MESH_FACE r\"", "\"\"", "0:", "A:", "12", "-3.5000", "0.0000", "25.0000", "1,2", "Target",
+      std::string(70, 'w'), "*" + std::string(40, 'K')};
+  const std::vector<std::string> separators = {" ", "\t", "\n", "\n\t\t\t", "    ", std::string(1, '\0'), "\t \n"};
+  std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<size_t> separator(0, separators.size() - 1);
+  std::uniform_int_distribution<int> repeat(0, 3);
+  std::string text;
+  while (words > 0) {
+    // A short pattern of words, said over a few times, as list lines repeat.
+    std::vector<std::string> pattern(1 + repeat(rng));
+    for (std::string& word : pattern) word = pieces[piece(rng)];
+    for (int times = 1 + repeat(rng); times > 0 && words > 0; --times) {
+      for (const std::string& word : pattern) {
+        text += word + separators[separator(rng)];
+        --words;
+      }
+    }
+  }
+  return text + std::string(200, ' ');  // room after the last word for every shortcut
+}
+
+// Keywords met in repeating orders get the rows the exact lookup gives, whatever the
+// stream guessed from the order before.
+TEST(TokenStreamShortcuts, KeywordsInRepeatingOrdersGetTheirExactRows) {
+  std::mt19937 rng(21);
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = shortcutText(rng, 80);
+    std::vector<std::string> asterisks;  // the bare words that begin with an asterisk, in order
+    for (size_t at = 0; at < text.size();) {
+      if (text[at] == '"') {
+        at = text.find('"', at + 1) + 1;
+        continue;
+      }
+      const size_t end = std::min(text.find_first_of(std::string(" \t\n\0", 4), at), text.size());
+      if (end > at && text[at] == '*') asterisks.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    size_t next = 0;
+    for (const TokenDump& token : dumpTokens(text)) {
+      if (token.kind != Keyword || token.row <= kCloseBraceRow) continue;
+      ASSERT_LT(next, asterisks.size());
+      const std::string& word = asterisks[next++];
+      ASSERT_EQ(token.row, keywordRow(findKeyword(word.data(), word.size()))) << word << " in round " << round;
+    }
+    EXPECT_EQ(next, asterisks.size());
+  }
+}
+
+// Passing several words at once, and passing up to the next keyword, end where the
+// word by word steps end: on the same token, with the same line.
+TEST(TokenStreamShortcuts, PassingWordsInOneStepEndsWhereWordByWordDoes) {
+  std::mt19937 rng(22);
+  std::uniform_int_distribution<int32_t> count(1, 12);
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = shortcutText(rng, 60);
+    SceneLog log(SceneLog::Sink::Memory);
+    TokenStream fast;
+    TokenStream slow;
+    ASSERT_EQ(tokenizeBuffer(text.data(), text.size(), fast, log), kTokenizeOk);
+    ASSERT_EQ(tokenizeBuffer(text.data(), text.size(), slow, log), kTokenizeOk);
+    for (int32_t step = 0;; ++step) {
+      Token fromFast{};
+      Token fromSlow{};
+      bool fastHas = false;
+      bool slowHas = true;
+      if (step % 2 == 0) {
+        const int32_t n = count(rng);
+        fastHas = fast.skipWords(n) && fast.next(fromFast);
+        for (int32_t i = 0; i < n && slowHas; ++i) slowHas = slow.skipWord();
+        slowHas = slowHas && slow.next(fromSlow);
+      } else {
+        fastHas = fast.nextKeyword(fromFast);
+        while ((slowHas = slow.next(fromSlow)) && fromSlow.kind != Keyword) {
+        }
+      }
+      ASSERT_EQ(fastHas, slowHas) << "round " << round << " step " << step;
+      if (!fastHas) break;
+      ASSERT_EQ(fromFast.line, fromSlow.line) << "round " << round << " step " << step;
+      ASSERT_EQ(fromFast.kind, fromSlow.kind) << "round " << round << " step " << step;
+      if (fromFast.kind == Keyword) {
+        ASSERT_EQ(fromFast.value.keyword, fromSlow.value.keyword);
+      } else if (fromFast.kind == Int) {
+        ASSERT_EQ(fromFast.value.integer, fromSlow.value.integer);
+      } else if (fromFast.kind == String) {
+        ASSERT_STREQ(fromFast.value.text, fromSlow.value.text);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -20,6 +20,13 @@ TEST_P(Walk, LogsExactly) {
   EXPECT_EQ(run.log, GetParam().log);
 }
 
+// With room after the last word the stream takes its shortcuts; the walk is the same.
+TEST_P(Walk, LogsTheSameWithRoomAfterTheText) {
+  const LoadRun run = loadText(GetParam().input + std::string(200, ' '));
+  EXPECT_EQ(run.result, kLoadDone);
+  EXPECT_EQ(run.log, GetParam().log);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Walk,
     testing::Values(
@@ -29,6 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"NoIntLeft", "*MATERIAL_COUNT \"x\" 2.5", "Err=3!\n"},
         WalkCase{"UnknownKeywordWithNestedBlocks",
                  "*SCENE {\n *FOO 1 \"v\" { *BAR { 3 } *SCENE_FIRSTFRAME 9 { } }\n *SCENE_LASTFRAME 5\n}\n",
+                 "  [Last frame: 5]\n"},
+        WalkCase{"UnknownKeywordLineWithLookalikes",
+                 "*SCENE {\n *FOO a*b c{d \"x *SCENE_FIRSTFRAME 7\" *SCENE_FIRSTFRAMES 8 1 2\n"
+                 "\t\t*SCENE_LASTFRAME 5\n}\n",
                  "  [Last frame: 5]\n"},
         WalkCase{"StrayClosingBraceAtTopLevel", "}\n*SCENE { *SCENE_FIRSTFRAME 1 }\n} }", "  [first frame: 1]\n"},
         WalkCase{"EndsAfterLastBlock", "*SCENE { *SCENE_FIRSTFRAME 1 }", "  [first frame: 1]\n"},
@@ -93,24 +104,37 @@ struct IndexedCase {
 
 class IndexedVector : public testing::TestWithParam<IndexedCase> {};
 
+// Read as the text stands, and again with room after it, where a line of plain floats
+// is read in one go; the token after the line is current either way.
 TEST_P(IndexedVector, ReadsIndexThenThreeFloats) {
-  RecordingBuilder builder;
-  SceneLog log(SceneLog::Sink::Memory);
-  SceneLoader loader(builder, log);
-  ASSERT_EQ(loader.openBuffer(GetParam().input.data(), GetParam().input.size()), kLoadDone);
-  int32_t index = -1;
-  float vector[3] = {};
-  ASSERT_EQ(loader.readIndexedVector(&index, vector), 0);
-  EXPECT_EQ(index, GetParam().index);
-  EXPECT_EQ(vector[0], GetParam().x);
-  EXPECT_EQ(vector[1], GetParam().y);
-  EXPECT_EQ(vector[2], GetParam().z);
+  for (const std::string& room : {std::string(), std::string(200, ' ')}) {
+    const std::string text = GetParam().input + " *MESH_VERTEX" + room;
+    RecordingBuilder builder;
+    SceneLog log(SceneLog::Sink::Memory);
+    SceneLoader loader(builder, log);
+    ASSERT_EQ(loader.openBuffer(text.data(), text.size()), kLoadDone);
+    int32_t index = -1;
+    float vector[3] = {};
+    ASSERT_EQ(loader.readIndexedVector(&index, vector), 0);
+    EXPECT_EQ(index, GetParam().index);
+    EXPECT_EQ(vector[0], GetParam().x);
+    EXPECT_EQ(vector[1], GetParam().y);
+    EXPECT_EQ(vector[2], GetParam().z);
+    ASSERT_NE(loader.currentToken(), nullptr);
+    EXPECT_EQ(loader.currentToken()->kind, Keyword);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, IndexedVector,
                          testing::Values(IndexedCase{"3 1.0 2.0 4.0", 3, 1.0f, 2.0f, 4.0f},
                                          IndexedCase{"3 1 2.0 4.0 5.0", 3, 2.0f, 4.0f, 5.0f},
-                                         IndexedCase{"x } 3 { 1.0 \"s\" 2.0 4.0", 3, 1.0f, 2.0f, 4.0f}));
+                                         IndexedCase{"x } 3 { 1.0 \"s\" 2.0 4.0", 3, 1.0f, 2.0f, 4.0f},
+                                         IndexedCase{"7\t25.0000\t-3.5000\t0.0000", 7, 25.0f, -3.5f, 0.0f},
+                                         IndexedCase{"7 0.123456 -0.001 12.34567", 7, 0.123456f, -0.001f, 12.34567f},
+                                         IndexedCase{"7 1.5e2 0.25 0.5", 7, 150.0f, 0.25f, 0.5f},
+                                         IndexedCase{"7 0.25 x 0.5 1.0", 7, 0.25f, 0.5f, 1.0f},
+                                         IndexedCase{"7 -0.0000 12345.6789 9.99999999", 7, -0.0f, 12345.6789f,
+                                                     9.99999999f}));
 
 TEST(Reads, RunningOutSetsKindNotFound) {
   RecordingBuilder builder;
