@@ -333,34 +333,27 @@ __attribute__((target("avx2"))) bool masksOfBlocksAvx2(const char* text, size_t 
   return allQuiet;
 }
 
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __mmask64 bytesEqual(__m512i bytes, char c) {
+  return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(c));
+}
+
 // The same a whole block at a time, into mask registers, on processors with AVX-512BW.
 __attribute__((target("avx512f,avx512bw"))) bool masksOfBlocksAvx512(const char* text, size_t count,
                                                                        BlockMasks* out) {
   bool allQuiet = true;
-  const __m512i blank = _mm512_set1_epi8(' ');
-  const __m512i tab = _mm512_set1_epi8('\t');
-  const __m512i lineFeed = _mm512_set1_epi8('\n');
-  const __m512i nul = _mm512_setzero_si512();
-  const __m512i quote = _mm512_set1_epi8('"');
-  const __m512i minus = _mm512_set1_epi8('-');
-  const __m512i carriageReturn = _mm512_set1_epi8(kCarriageReturn);
-  const __m512i zero = _mm512_set1_epi8('0');
-  const __m512i nine = _mm512_set1_epi8(9);
-  const __m512i lowerCase = _mm512_set1_epi8(0x20);
-  const __m512i letterX = _mm512_set1_epi8('x');
   for (size_t i = 0; i < count; ++i) {
     const char* block = text + 64 * i;
     _mm_prefetch(block + kPrefetchAhead, _MM_HINT_T0);
     const __m512i bytes = _mm512_loadu_si512(block);
     const __m512i following = _mm512_loadu_si512(block + 1);
-    const __mmask64 separator = _mm512_cmpeq_epi8_mask(bytes, blank) | _mm512_cmpeq_epi8_mask(bytes, tab) |
-                                _mm512_cmpeq_epi8_mask(bytes, lineFeed) | _mm512_cmpeq_epi8_mask(bytes, nul);
-    const __mmask64 digitFollows = _mm512_cmple_epu8_mask(_mm512_sub_epi8(following, zero), nine);
-    const __mmask64 badMinus = _mm512_cmpeq_epi8_mask(bytes, minus) & ~digitFollows;
+    const __mmask64 separator =
+        bytesEqual(bytes, ' ') | bytesEqual(bytes, '\t') | bytesEqual(bytes, '\n') | bytesEqual(bytes, 0);
+    const __mmask64 digitFollows =
+        _mm512_cmple_epu8_mask(_mm512_sub_epi8(following, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+    const __mmask64 badMinus = bytesEqual(bytes, '-') & ~digitFollows;
     const __mmask64 hexPrefix =
-        _mm512_cmpeq_epi8_mask(bytes, zero) & _mm512_cmpeq_epi8_mask(_mm512_or_si512(following, lowerCase), letterX);
-    out[i] = BlockMasks{separator, _mm512_cmpeq_epi8_mask(bytes, quote) | badMinus,
-                        _mm512_cmpeq_epi8_mask(bytes, carriageReturn), hexPrefix};
+        bytesEqual(bytes, '0') & bytesEqual(_mm512_or_si512(following, _mm512_set1_epi8(0x20)), 'x');
+    out[i] = BlockMasks{separator, bytesEqual(bytes, '"') | badMinus, bytesEqual(bytes, kCarriageReturn), hexPrefix};
     allQuiet &= quiet(out[i]);
   }
   return allQuiet;
