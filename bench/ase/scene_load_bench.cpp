@@ -6,18 +6,19 @@
 // written once to $TMPDIR: zotgen-scene's large scene when built, else (or with
 // --synthetic) a repeated synthetic mesh.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+
 #include <unistd.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ase/scene_loader.h"
 #include "ase/store_builder.h"
@@ -104,22 +105,29 @@ void loadAssimp() {
   benchmark::DoNotOptimize(scene);
 }
 
+// This process's own peak resident memory in bytes (VmHWM). Unlike the child's rusage,
+// it leaves out what the forked copy of the benchmark held before its exec.
+double ownPeakBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) * 1024.0;
+  }
+  return -1;
+}
+
 // The peak resident memory of a fresh process that does one load ("ours", "assimp") or
-// none, in bytes, as the kernel counts it at the process's end.
+// none, in bytes, as that process measures it at its end.
 double childPeakBytes(const char* what) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const std::string mode = std::string("--peak-child=") + what;
-    const std::string scene = "--scene=" + scenePath;
-    execl("/proc/self/exe", "ase_bench", mode.c_str(), scene.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return -1;
-  }
-  return static_cast<double>(usage.ru_maxrss) * 1024.0;
+  char self[4096] = {};
+  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
+  std::string command = "'";
+  command.append(self).append("' --peak-child=").append(what).append(" '--scene=").append(scenePath).append("'");
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return -1;
+  double peak = -1;
+  if (std::fscanf(child, "%lf", &peak) != 1) peak = -1;
+  return pclose(child) == 0 ? peak : -1;
 }
 
 // What a load adds to a process's peak: the loading child less an idle one.
@@ -153,31 +161,46 @@ void BM_AssimpImport(benchmark::State& state) {
   report(state, "assimp");
 }
 
-BENCHMARK(BM_LoadScene_NullLog)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadScene_LogToDevNull)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AssimpImport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Each loader is timed five times, the runs of all three shuffled together, so that a
+// burst of other work on a shared machine falls on both sides; medians are compared.
+void repeated(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+}
+BENCHMARK(BM_LoadScene_NullLog)->Apply(repeated);
+BENCHMARK(BM_LoadScene_LogToDevNull)->Apply(repeated);
+BENCHMARK(BM_AssimpImport)->Apply(repeated);
 
-// Prints each run as usual, then our throughput as a multiple of assimp's.
+// Prints each run as usual, then the median throughputs, ours as a multiple of assimp's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const auto found = run.counters.find("bytes_per_second");
-      if (found != run.counters.end()) rates[run.benchmark_name()] = found->second.value;
+      if (run.run_type == Run::RT_Iteration && found != run.counters.end()) {
+        rates[run.run_name.function_name].push_back(found->second.value);
+      }
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const double assimp = rates["BM_AssimpImport/min_time:2.000"];
+    const double assimp = median(rates["BM_AssimpImport"]);
     if (assimp <= 0) return;
-    for (const auto& [name, rate] : rates) {
-      std::printf("%-40s %8.1f MB/s  %5.2f x assimp\n", name.c_str(), rate / 1e6, rate / assimp);
+    for (auto& [name, runsOfOne] : rates) {
+      const double rate = median(runsOfOne);
+      std::printf("%-28s median of %zu: %8.1f MB/s  %5.2f x assimp\n", name.c_str(), runsOfOne.size(), rate / 1e6,
+                  rate / assimp);
     }
   }
 
  private:
-  std::map<std::string, double> rates;
+  static double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  }
+
+  std::map<std::string, std::vector<double>> rates;
 };
 
 }  // namespace
@@ -193,9 +216,15 @@ int main(int argc, char** argv) {
   if (peakChild != nullptr) {  // one load in a fresh process, for the peak memory figures
     if (std::strcmp(peakChild, "ours") == 0) loadOurs(SceneLog::Sink::Null, stdout);
     if (std::strcmp(peakChild, "assimp") == 0) loadAssimp();
+    std::printf("%.0f\n", ownPeakBytes());
     return 0;
   }
-  benchmark::Initialize(&argc, argv);
+  // Repetitions shuffled together unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
