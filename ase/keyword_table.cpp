@@ -5,10 +5,7 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "ase/plain_words.h"
 #include "ase/scene_handlers.h"
 
 const KeywordEntry keywordTable[kKeywordRowCount] = {
@@ -138,21 +135,12 @@ const KeywordEntry* findKeyword(const char* word, size_t length) {
 const KeywordEntry* findKeywordWithRoom(const char* word, size_t length) {
 #if defined(__SSE2__)
   if (length < kPaddedKeywordWidth) {
-    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word));
-    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 16));
-    const uint32_t needed = (uint32_t{1} << length) - 1;
     for (uint32_t slot = wordHash(word, length) & (kHashSlots - 1); keywordIndex.rows[slot] >= 0;
          slot = (slot + 1) & (kHashSlots - 1)) {
       const int32_t row = keywordIndex.rows[slot];
-      if (keywordIndex.lengths[row] != length) continue;
-      const char* text = keywordIndex.padded[row];
-      const uint32_t equal =
-          static_cast<uint32_t>(_mm_movemask_epi8(
-              _mm_cmpeq_epi8(head, _mm_load_si128(reinterpret_cast<const __m128i*>(text))))) |
-          static_cast<uint32_t>(_mm_movemask_epi8(
-              _mm_cmpeq_epi8(tail, _mm_load_si128(reinterpret_cast<const __m128i*>(text + 16)))))
-              << 16;
-      if ((equal & needed) == needed) return &keywordTable[row];
+      if (keywordIndex.lengths[row] == length && plain_words::sameFirstBytes(word, keywordIndex.padded[row], length)) {
+        return &keywordTable[row];
+      }
     }
     return &keywordTable[kUnknownKeywordRow];
   }

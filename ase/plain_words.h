@@ -62,7 +62,50 @@ struct SeparatorBits {
   return SeparatorBits{static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(blank, lineFeed))),
                        static_cast<uint32_t>(_mm_movemask_epi8(lineFeed))};
 }
+
+// The 16 x parts bytes at p, bit i for byte i: word starts (byte 0 is one unless it is a
+// separator), line feeds, and the bytes equal to any of Marks.
+struct WindowBits {
+  uint64_t wordStarts;
+  uint64_t lineFeeds;
+  uint64_t marks;
+};
+
+template <char... Marks>
+[[gnu::always_inline]] inline WindowBits windowBits(const char* p, int parts) {
+  uint64_t separators = 0;
+  WindowBits bits{0, 0, 0};
+  for (int part = 0; part < parts; ++part) {
+    const SeparatorBits inPart = separatorBits(p + 16 * part);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    const __m128i marked = (_mm_cmpeq_epi8(bytes, _mm_set1_epi8(Marks)) | ...);
+    separators |= uint64_t{inPart.separators} << (16 * part);
+    bits.lineFeeds |= uint64_t{inPart.lineFeeds} << (16 * part);
+    bits.marks |= uint64_t(static_cast<uint32_t>(_mm_movemask_epi8(marked))) << (16 * part);
+  }
+  bits.wordStarts = ~separators & ((separators << 1) | 1);
+  return bits;
+}
+
+// Whether the first length (below 32) bytes at a and b are the same; 32 bytes must be
+// readable at both.
+[[gnu::always_inline]] inline bool sameFirstBytes(const char* a, const char* b, size_t length) {
+  const auto equal16 = [](const char* x, const char* y) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                                                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(y)))));
+  };
+  const uint32_t needed = (uint32_t{1} << length) - 1;
+  return ((equal16(a, b) | equal16(a + 16, b + 16) << 16) & needed) == needed;
+}
 #endif
+
+// How many bits are set, for masks that hold few (a line feed or two): a loop over them
+// costs less than a population count call on processors without the instruction.
+inline int32_t fewBitsSet(uint64_t bits) {
+  int32_t count = 0;
+  for (; bits != 0; bits &= bits - 1) ++count;
+  return count;
+}
 
 // Below 2^24 an integer is exact in a float, and so is ten to the power 0 to 10.
 constexpr uint64_t kExactFloatMantissa = uint64_t{1} << 24;

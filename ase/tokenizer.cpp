@@ -603,10 +603,7 @@ namespace {
 const char* wordEndWithin(const char* word) {
 #if defined(__SSE2__)
   for (size_t part = 0; part < kFastRoom; part += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + part));
-    const __m128i separator = _mm_or_si128(_mm_or_si128(equal(bytes, ' '), equal(bytes, '\t')),
-                                           _mm_or_si128(equal(bytes, '\n'), equal(bytes, 0)));
-    const uint32_t found = static_cast<uint32_t>(_mm_movemask_epi8(separator));
+    const uint32_t found = separatorBits(word + part).separators;
     if (found != 0) return word + part + static_cast<size_t>(std::countr_zero(found));
   }
   return nullptr;
@@ -625,21 +622,11 @@ const char* TokenStream::classifyKeyword(const char* word, Token& out) {
   out.kind = Keyword;
 #if defined(__SSE2__)
   // The guess is taken when the word is its text whole: the same characters, then a separator.
-  if (guess.length != 0 && kCharType[static_cast<unsigned char>(word[guess.length])] != kWordCharacter) {
-    const uint32_t needed = (uint32_t{1} << guess.length) - 1;
-    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word));
-    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word + 16));
-    const uint32_t equal =
-        static_cast<uint32_t>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(head, _mm_loadu_si128(reinterpret_cast<const __m128i*>(guess.text))))) |
-        static_cast<uint32_t>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(tail, _mm_loadu_si128(reinterpret_cast<const __m128i*>(guess.text + 16)))))
-            << 16;
-    if ((equal & needed) == needed) {
-      out.value.keyword = guess.entry;
-      noteKeyword(keywordRow(guess.entry));
-      return word + guess.length;
-    }
+  if (guess.length != 0 && kCharType[static_cast<unsigned char>(word[guess.length])] != kWordCharacter &&
+      sameFirstBytes(word, guess.text, guess.length)) {
+    out.value.keyword = guess.entry;
+    noteKeyword(keywordRow(guess.entry));
+    return word + guess.length;
   }
 #endif
   const char* after = wordEndWithin(word);

@@ -151,29 +151,15 @@ class TokenStream {
 #if defined(__SSE2__)
     // Within 64 bytes, and none of them quoted: passed in one step.
     if (static_cast<size_t>(reader.end - reader.position) > 2 * plain_words::kFastRoom && count >= 3 && count < 32) {
-      const char* p = reader.position;
-      uint64_t separators = 0;
-      uint64_t lineFeeds = 0;
-      uint64_t quotes = 0;
-      for (int part = 0; part < 4; ++part) {
-        const plain_words::SeparatorBits bits = plain_words::separatorBits(p + 16 * part);
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-        separators |= uint64_t{bits.separators} << (16 * part);
-        lineFeeds |= uint64_t{bits.lineFeeds} << (16 * part);
-        quotes |= uint64_t(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')))))
-                  << (16 * part);
-      }
-      uint64_t starts = ~separators & ((separators << 1) | 1);
-      uint64_t passed = starts;
+      const plain_words::WindowBits bits = plain_words::windowBits<'"'>(reader.position, 4);
+      uint64_t starts = bits.wordStarts;
       for (int32_t i = 0; i < count && starts != 0; ++i) starts &= starts - 1;
       if (starts != 0) {
         // The word after them, and everything before it, but for the last word's end.
         const uint64_t before = (starts & (0 - starts)) - 1;
-        if ((quotes & passed & before) == 0) {
-          int32_t lines = 0;
-          for (uint64_t feeds = lineFeeds & before; feeds != 0; feeds &= feeds - 1) ++lines;
-          reader.lineCounter += lines;
-          reader.position = p + std::countr_zero(starts);
+        if ((bits.marks & bits.wordStarts & before) == 0) {
+          reader.lineCounter += plain_words::fewBitsSet(bits.lineFeeds & before);
+          reader.position += std::countr_zero(starts);
           return true;
         }
       }
@@ -243,26 +229,10 @@ class TokenStream {
   // asterisk, a brace or a quote, with the line feeds before it counted; else null.
   const char* nextMarkedWordWithin32(const char* p) {
     using namespace plain_words;
-    uint32_t separators = 0;
-    uint32_t lineFeeds = 0;
-    uint32_t marks = 0;
-    for (int half = 0; half < 2; ++half) {
-      const SeparatorBits bits = separatorBits(p + 16 * half);
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * half));
-      const __m128i marked = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('*')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}'))));
-      separators |= bits.separators << (16 * half);
-      lineFeeds |= bits.lineFeeds << (16 * half);
-      marks |= static_cast<uint32_t>(_mm_movemask_epi8(marked)) << (16 * half);
-    }
-    const uint32_t wordStarts = ~separators & ((separators << 1) | 1);
-    const uint32_t found = wordStarts & marks;
+    const WindowBits bits = windowBits<'*', '"', '{', '}'>(p, 2);
+    const uint64_t found = bits.wordStarts & bits.marks;
     if (found == 0) return nullptr;
-    const uint32_t before = (found & (0 - found)) - 1;
-    int32_t lines = 0;
-    for (uint32_t feeds = lineFeeds & before; feeds != 0; feeds &= feeds - 1) ++lines;
-    reader.lineCounter += lines;
+    reader.lineCounter += fewBitsSet(bits.lineFeeds & ((found & (0 - found)) - 1));
     return p + std::countr_zero(found);
   }
 #endif
