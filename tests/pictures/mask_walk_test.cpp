@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/pictures/file_bytes.h"
+
 namespace {
 
 constexpr int32_t kWidth = 320;
@@ -19,16 +21,6 @@ constexpr int32_t kStartX = 90;
 constexpr int32_t kStartY = 151;
 // Order 0 lasts 7.68 s; at 60 frames a second a frame makes ceil(delta * 64) + 1 = 3 steps.
 constexpr int32_t kStepsInOrderZero = 460 * 3;
-
-std::vector<uint8_t> readFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return bytes;
-  int c;
-  while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-  std::fclose(file);
-  return bytes;
-}
 
 // The show's decoding: skip 128 header bytes; a byte below 192 is one pixel, a byte of 192 or
 // more is a count (byte - 192) for the value byte after it; runs may cross lines. Stops after

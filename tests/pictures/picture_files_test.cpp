@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/pictures/file_bytes.h"
+
 namespace {
 
 struct PictureCase {
@@ -26,16 +28,6 @@ const PictureCase kRoomTextures[] = {
     {"tele.bmp", 256, 256}, {"metal.bmp", 256, 256}, {"mur.bmp", 256, 256},
     {"plafon.bmp", 256, 256}, {"tvset.bmp", 256, 256},
 };
-
-std::vector<uint8_t> readFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return bytes;
-  int c;
-  while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-  std::fclose(file);
-  return bytes;
-}
 
 uint32_t read32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
