@@ -9,6 +9,7 @@
 #include <set>
 
 #include "fx/pixel_ops.h"
+#include "fx/show_timeline.h"
 #include "platform/display_system.h"
 #include "platform/random.h"
 #include "platform/song_position.h"
@@ -112,9 +113,18 @@ TEST(FxStageInit, AMissingPictureFailsBeforeTheWorkSurfaces) {
 }
 
 TEST(FxStagePhases, SelectionAndStepCounts) {
-  const int32_t orders[] = {-1, 0, 2, 3, 11, 16, 17, 200};
-  const int32_t phases[] = {1, 1, 1, 2, 2, 2, 99, 99};
-  for (size_t i = 0; i < std::size(orders); ++i) EXPECT_EQ(selectPhase(orders[i]), phases[i]) << orders[i];
+  const struct {
+    int32_t order;
+    StagePhase phase;
+  } phases[] = {{-1, StagePhase::Opening},
+                {0, StagePhase::Opening},
+                {kFirst3DOrder - 1, StagePhase::Opening},
+                {kFirst3DOrder, StagePhase::Closing},
+                {kFirstClosingOrder, StagePhase::Closing},
+                {kEndOrder - 1, StagePhase::Closing},
+                {kEndOrder, StagePhase::None},
+                {200, StagePhase::None}};
+  for (const auto& p : phases) EXPECT_EQ(selectPhase(p.order), p.phase) << p.order;
   struct Case {
     float delta;
     int32_t steps;

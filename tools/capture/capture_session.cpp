@@ -9,6 +9,7 @@
 #include "app/intro.h"
 #include "ase/scene_loader.h"
 #include "display/display_device.h"
+#include "fx/show_timeline.h"
 #include "platform/offscreen_window.h"
 #include "platform/random.h"
 #include "tools/capture/frame_sink.h"
