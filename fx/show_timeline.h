@@ -4,6 +4,20 @@
 
 #include <cstdint>
 
+// The opening phase's picture cues: each copies its picture onto the canvas on every frame
+// of its row.
+enum class CuePicture { Enter, The, Game };
+struct PictureCue {
+  int32_t order;
+  int32_t row;
+  CuePicture picture;
+};
+constexpr PictureCue kPictureCues[] = {
+    {1, 32, CuePicture::Enter},
+    {2, 0, CuePicture::The},
+    {2, 32, CuePicture::Game},
+};
+
 // Every pattern of the song has this many rows.
 constexpr int32_t kRowsPerOrder = 64;
 
@@ -23,20 +37,6 @@ constexpr int32_t kLensOrder = 12;         // the logo through the ripple lens
 constexpr int32_t kTextOrder = 13;         // the text burnt into the last lens frame
 constexpr int32_t kRippledTextOrder = 14;  // the logo plus the rippled text
 constexpr int32_t kFirstFrozenOrder = 15;
-
-// The opening phase's picture cues: each copies its picture onto the canvas on every frame
-// of its row.
-enum class CuePicture { Enter, The, Game };
-struct PictureCue {
-  int32_t order;
-  int32_t row;
-  CuePicture picture;
-};
-constexpr PictureCue kPictureCues[] = {
-    {1, 32, CuePicture::Enter},
-    {2, 0, CuePicture::The},
-    {2, 32, CuePicture::Game},
-};
 
 // The stage's phase by order; it is asked for orders 3 to 10 too, though the director does
 // not call the stage then.
