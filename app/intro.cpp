@@ -5,6 +5,7 @@
 #include "ase/store_builder.h"
 #include "display/display_device.h"
 #include "fx/fx_stage.h"
+#include "fx/show_timeline.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/song_position.h"

@@ -14,10 +14,6 @@ class SongPosition;
 class Window;
 
 constexpr char kSceneFile[] = "spiral.ase";
-// Song orders of the show: the 3D flight and the end.
-constexpr int32_t kFirst3DOrder = 3;
-constexpr int32_t kFirstClosingOrder = 11;
-constexpr int32_t kEndOrder = 17;
 // Exit code after a setup failure shown in a box.
 constexpr int32_t kExitShowSetupFailed = 1;
 

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/music_player.h"
+#include "platform/screen_size.h"
 #include "platform/sdl_window.h"
 
 namespace {
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     showMessageBox(nullptr, reason, kCaption);
     return kExitNoWindow;
   }
-  SdlWindow* window = SdlWindow::create(WindowParams{kTitle, kClassName, 10, 10, 320, 240});
+  SdlWindow* window = SdlWindow::create(WindowParams{kTitle, kClassName, 10, 10, kScreenWidth, kScreenHeight});
   if (!window) {
     showMessageBox(nullptr, "Cannot create the window", kCaption);
     return kExitNoWindow;

@@ -95,7 +95,7 @@ Status DisplayDevice::createWindowed() {
 Status DisplayDevice::createFullScreen() {
   Status status = ddraw->setCooperativeLevel(ownerWindow, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
   if (failed(status)) return reportSetupError("SetCooperativeLevel FAILED", status);
-  status = ddraw->setDisplayMode(kFrameWidth, kFrameHeight, kFrameBitsPerPixel);
+  status = ddraw->setDisplayMode(kScreenWidth, kScreenHeight, kScreenBitsPerPixel);
   if (failed(status)) return reportSetupError("SetDisplayMode FAILED", status);
 
   SurfaceDesc primaryDesc{};
@@ -105,7 +105,7 @@ Status DisplayDevice::createFullScreen() {
   status = ddraw->createSurface(primaryDesc, &primary);
   if (failed(status)) return reportSetupError("CreateSurface FAILED", status);
 
-  screenRect = Rect{0, 0, kFrameWidth, kFrameHeight};
+  screenRect = Rect{0, 0, kScreenWidth, kScreenHeight};
   status = primary->getAttachedSurface(DDSCAPS_BACKBUFFER, &backBuffer);
   if (failed(status)) return reportSetupError("GetAttachedSurface FAILED", status);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/d3d_types.h"
+#include "platform/screen_size.h"
 #include "platform/status.h"
 #include "platform/surface.h"
 
@@ -15,10 +16,6 @@ class Window;
 
 constexpr char kSetupErrorCaption[] = "Pb Init de DirectX";
 constexpr char kFallbackText[] = "On esseye en RGBDevice now !!!";
-// The frame size of full screen, and of the window the show asks for.
-constexpr int32_t kFrameWidth = 320;
-constexpr int32_t kFrameHeight = 240;
-constexpr int32_t kFrameBitsPerPixel = 32;
 
 class DisplayDevice {
  public:

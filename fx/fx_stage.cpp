@@ -6,6 +6,7 @@
 #include "display/image_loader.h"
 #include "fx/overlay.h"
 #include "fx/pixel_ops.h"
+#include "fx/show_timeline.h"
 #include "platform/display_system.h"
 #include "platform/random.h"
 #include "platform/song_position.h"
@@ -23,8 +24,6 @@ void resetFxState() {
 
 namespace {
 
-constexpr int32_t kLastOpeningOrder = 2;
-constexpr int32_t kLastClosingOrder = 16;
 constexpr float kStepsPerSecond = 64.0f;
 // More steps than this in one frame only spin the walker through empty levels; the bound
 // keeps a frame after a long stall finite.
@@ -49,19 +48,6 @@ constexpr double kLensCornerY = 70.0;
 constexpr int32_t kCrosshairSize = 64;
 constexpr int32_t kCrosshairHalf = kCrosshairSize / 2;
 constexpr uint32_t kGuideLineColor = 0x808080;
-
-struct Cue {
-  int32_t order;
-  int32_t row;
-};
-constexpr Cue kEnterCue = {1, 32};
-constexpr Cue kTheCue = {2, 0};
-constexpr Cue kGameCue = {2, 32};
-
-constexpr int32_t kOrderLogo = 11;
-constexpr int32_t kOrderLens = 12;
-constexpr int32_t kOrderText = 13;
-constexpr int32_t kOrderRippledText = 14;
 
 // The work surfaces' description: 320x240 offscreen system-memory XRGB, with an alpha mask
 // given although the format does not say it has alpha.
@@ -95,12 +81,6 @@ void releaseSurface(Surface*& surface) {
 }
 
 }  // namespace
-
-int32_t selectPhase(int32_t order) {
-  if (order <= kLastOpeningOrder) return kPhaseOpening;
-  if (order <= kLastClosingOrder) return kPhaseClosing;
-  return kPhaseNone;
-}
 
 int32_t openingStepCount(float delta) {
   float steps = delta * kStepsPerSecond;
@@ -183,13 +163,13 @@ Status FxStage::init(DisplaySystem* ddraw) {
 Status FxStage::update(float t) {
   if (!ready) return S_OK;
   switch (selectPhase(song.order())) {
-    case kPhaseOpening:
+    case StagePhase::Opening:
       openingPhase(t);
       break;
-    case kPhaseClosing:
+    case StagePhase::Closing:
       closingPhase(t);
       break;
-    default:
+    case StagePhase::None:
       break;
   }
   return S_OK;
@@ -214,7 +194,7 @@ void FxStage::openingPhase(float t) {
   openingClock.previousTime = t;
 
   result->colorFill(0);
-  if (song.order() < 1) {
+  if (song.order() < kFirstCrosshairOrder) {
     traceAndBurst(delta);
   } else {
     crosshairFrame(t);
@@ -259,13 +239,11 @@ void FxStage::crosshairFrame(float t) {
 
 void FxStage::copyCuePicture() {
   // Equality on the row: the picture is dropped again on every frame of that row.
-  struct CueCopy {
-    Cue cue;
-    Surface* picture;
-  };
-  const CueCopy cues[] = {{kEnterCue, enterPicture}, {kTheCue, thePicture}, {kGameCue, gamePicture}};
-  for (const CueCopy& c : cues) {
-    if (song.order() == c.cue.order && song.row() == c.cue.row) canvas->bltFast(0, 0, c.picture);
+  Surface* const pictures[] = {enterPicture, thePicture, gamePicture};  // in CuePicture's order
+  for (const PictureCue& cue : kPictureCues) {
+    if (song.order() == cue.order && song.row() == cue.row) {
+      canvas->bltFast(0, 0, pictures[static_cast<int32_t>(cue.picture)]);
+    }
   }
 }
 
@@ -273,15 +251,15 @@ void FxStage::stampLens(float t) { ripple->stamp(pathX(t, kLensCornerX), pathY(t
 
 void FxStage::closingPhase(float t) {
   const int32_t order = song.order();
-  if (order <= kOrderLogo) {
+  if (order < kLensOrder) {
     result->blt(logo);
-  } else if (order == kOrderLens) {
+  } else if (order == kLensOrder) {
     stampLens(t);
     ripple->apply(result, logo);
-  } else if (order == kOrderText) {
+  } else if (order == kTextOrder) {
     // Nothing refreshes result here: the text is added again on every frame and saturates.
     ::addOverlay(result, textPicture, 0, 0, kScreenWidth, kScreenHeight);
-  } else if (order == kOrderRippledText) {
+  } else if (order == kRippledTextOrder) {
     result->blt(logo);
     stampLens(t);
     ripple->apply(enterPicture, textPicture);  // the enter picture is scratch from here on

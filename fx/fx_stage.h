@@ -32,11 +32,6 @@ constexpr TracePosition kTraceStart = {90, 151};
 // random generator is the caller's to reset.
 void resetFxState();
 
-constexpr int32_t kPhaseOpening = 1;
-constexpr int32_t kPhaseClosing = 2;
-constexpr int32_t kPhaseNone = 99;
-// 1 up to order 2, 2 up to order 16, 99 beyond.
-int32_t selectPhase(int32_t order);
 // Walker steps of an order-0 frame: ceil(delta * 64) + 1, and 1 when delta <= 0.
 int32_t openingStepCount(float delta);
 

@@ -1,14 +1,13 @@
-// What a pixel of the 2D stage is, the screen's size, and the byte arithmetic the effects share.
+// What a pixel of the 2D stage is and the byte arithmetic the effects share.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/screen_size.h"
+
 // A pixel is 4 bytes in memory: blue, green, red, top byte; each 0..255. Additions saturate.
-constexpr int32_t kScreenWidth = 320;
-constexpr int32_t kScreenHeight = 240;
-constexpr int32_t kScreenPixels = kScreenWidth * kScreenHeight;
 constexpr int32_t kPixelBytes = 4;
 // The additive effects stop at this byte of a row, so pixel column 319 is never touched.
 constexpr int32_t kAddRowByteLimit = 1276;

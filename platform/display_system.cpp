@@ -6,14 +6,8 @@
 #include "platform/clipper.h"
 #include "platform/direct3d.h"
 #include "platform/fault_injection.h"
+#include "platform/screen_size.h"
 #include "platform/window.h"
-
-namespace {
-// The mode a display object reports with no window to ask.
-constexpr int32_t kDefaultWidth = 320;
-constexpr int32_t kDefaultHeight = 240;
-constexpr int32_t kBitsPerPixel = 32;
-}  // namespace
 
 Status DisplaySystem::create(DisplaySystem** out) {
   *out = nullptr;
@@ -47,8 +41,8 @@ Status DisplaySystem::getDisplayMode(SurfaceDesc* out) {
 void DisplaySystem::currentMode(SurfaceDesc* out) {
   *out = SurfaceDesc{};
   out->flags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-  out->width = kDefaultWidth;
-  out->height = kDefaultHeight;
+  out->width = kScreenWidth;  // with no window to ask
+  out->height = kScreenHeight;
   out->pixelFormat = kPixelFormatXrgb32;
   if (modeSet) {
     out->width = modeWidth;
@@ -64,7 +58,7 @@ void DisplaySystem::currentMode(SurfaceDesc* out) {
 Status DisplaySystem::setDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
   if (Status s = injectedStatus(SetupStep::SetDisplayMode); failed(s)) return s;
   if (!(cooperativeLevel & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
-  if (width <= 0 || height <= 0 || bitsPerPixel != kBitsPerPixel) return DDERR_INVALIDMODE;
+  if (width <= 0 || height <= 0 || bitsPerPixel != kScreenBitsPerPixel) return DDERR_INVALIDMODE;
   modeSet = true;
   modeWidth = width;
   modeHeight = height;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_size.h"
 #include "scene/scene_store.h"
 #include "tools/render/room_session.h"
 #if defined(ZOT_WITH_MESA)
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
 constexpr int32_t kPathFrames = 64;
 
 // The room, its frame times and the matrices of each, made once for both renderers.
@@ -29,7 +28,7 @@ struct RoomFixture {
 
   RoomFixture() {
     std::string error;
-    if (failed(openRoom(ZOT_DATA_DIR, kWidth, kHeight, &session, &error))) {
+    if (failed(openRoom(ZOT_DATA_DIR, kScreenWidth, kScreenHeight, &session, &error))) {
       std::fprintf(stderr, "room_bench: %s\n", error.c_str());
       return;
     }

@@ -2,7 +2,6 @@
 // messages on an off-screen window.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -99,22 +98,23 @@ TEST_F(ApplicationTest, WindowProcedureGateTransitions) {
   }
 }
 
-TEST_F(ApplicationTest, EscapeClosesDestroysAndQuitsWithZero) {
+// Escape and the close box end the show the same way.
+class EndingTest : public ApplicationTest, public testing::WithParamInterface<Message> {};
+
+TEST_P(EndingTest, DestroysTheWindowAndQuitsWithZero) {
   Application* app = build(1);
-  window.postMessage({MessageKind::KeyDown, VK_ESCAPE});
+  window.postMessage(GetParam());
   EXPECT_EQ(app->run(), 0);
   EXPECT_TRUE(window.destroyed());
   EXPECT_EQ(frame->draws, 0);  // every waiting message is handled before a frame
   delete app;
 }
 
-TEST_F(ApplicationTest, CloseBoxQuitsWithZero) {
-  Application* app = build(1);
-  window.postMessage({MessageKind::Close, 0});
-  EXPECT_EQ(app->run(), 0);
-  EXPECT_TRUE(window.destroyed());
-  delete app;
-}
+INSTANTIATE_TEST_SUITE_P(Endings, EndingTest,
+                         testing::Values(Message{MessageKind::KeyDown, VK_ESCAPE}, Message{MessageKind::Close, 0}),
+                         [](const testing::TestParamInfo<Message>& ending) {
+                           return std::string(ending.param.kind == MessageKind::Close ? "CloseBox" : "Escape");
+                         });
 
 TEST_F(ApplicationTest, OtherKeysDoNotEndTheShow) {
   Application* app = build(1);
@@ -181,28 +181,15 @@ TEST_F(ApplicationTest, FullScreenFramesFlip) {
   delete app;
 }
 
-TEST_F(ApplicationTest, SetupFailureShowsItsBoxesAndEndsWithNonzeroStatus) {
+TEST_F(ApplicationTest, ShowSetupFailureEndsTheRunWithItsStatus) {
+  // The director's boxes and quit code are its own tests'; here the code must reach run's end.
   faultInjection().failStep = SetupStep::CreateDevice;
   ManualClock clock;
   FixedSongPosition song;
   Application app(&window, 1, introFactory(clock, song, nullptr));
   frameGates().ready = 1;
   EXPECT_EQ(app.run(), kExitShowSetupFailed);
-  const std::string box = std::string(kSetupErrorCaption) + "|Pb : CreateDevice";
-  EXPECT_EQ(boxes.boxes, (std::vector<std::string>{box, std::string(kSetupErrorCaption) + "|" + kFallbackText, box}));
   EXPECT_TRUE(presenter.presents.empty());
-}
-
-TEST_F(ApplicationTest, MissingPictureShowsTheFxBoxAndEnds) {
-  std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(::testing::TempDir());
-  ManualClock clock;
-  FixedSongPosition song;
-  Application app(&window, 1, introFactory(clock, song, nullptr));
-  std::filesystem::current_path(previous);
-  frameGates().ready = 1;
-  EXPECT_EQ(app.run(), kExitShowSetupFailed);
-  EXPECT_EQ(boxes.boxes, (std::vector<std::string>{"fx|fx"}));
 }
 
 }  // namespace

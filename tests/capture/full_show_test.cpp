@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fx/show_timeline.h"
 #include "tools/capture/capture_session.h"
 #include "tools/capture/frame_sink.h"
 #include "tools/common/png_file.h"
@@ -88,7 +89,7 @@ double secondsToEndOrder() {
       openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, nullptr);
   if (!module) return -1.0;
-  double seconds = openmpt_module_set_position_order_row(module, 17, 0);
+  double seconds = openmpt_module_set_position_order_row(module, kEndOrder, 0);
   openmpt_module_destroy(module);
   return seconds;
 }
@@ -131,7 +132,7 @@ TEST(FullShow, RunsToOrder17AndMatchesTheReferenceFrames) {
   EXPECT_TRUE(run.consecutive) << "every frame is produced, in order";
   EXPECT_EQ(run.expectedFrame, result.framesShown);
   EXPECT_EQ(sink.frames, result.framesShown) << "every frame goes to the output";
-  EXPECT_EQ(run.quitOrder, 17) << "the last frame is the one that saw order 17";
+  EXPECT_EQ(run.quitOrder, kEndOrder) << "the last frame is the one that saw the end order";
   EXPECT_EQ(sink.audioFrames, result.songFrames);
 
   // The show ends on the first frame whose song position reached order 17.

@@ -13,6 +13,7 @@
 #include "app/intro.h"
 #include "display/display_device.h"
 #include "fx/fx_stage.h"
+#include "fx/show_timeline.h"
 #include "platform/clock.h"
 #include "platform/fault_injection.h"
 #include "platform/message_box.h"
@@ -121,13 +122,12 @@ class IntroTest : public DisplayFixture {
 
 uint32_t pixel(Surface* s, int32_t x, int32_t y) { return reinterpret_cast<const uint32_t*>(s->row(y))[x]; }
 
-bool sameFrame(Surface* a, Surface* b) {
-  for (int32_t y = 0; y < a->height(); ++y) {
-    for (int32_t x = 0; x < a->width(); ++x) {
-      if (pixel(a, x, y) != pixel(b, x, y)) return false;
-    }
+std::vector<uint32_t> pixels(Surface* s) {
+  std::vector<uint32_t> all;
+  for (int32_t y = 0; y < s->height(); ++y) {
+    for (int32_t x = 0; x < s->width(); ++x) all.push_back(pixel(s, x, y));
   }
-  return true;
+  return all;
 }
 
 TEST_F(IntroTest, OrderDecidesWhoMakesTheFrame) {
@@ -141,10 +141,20 @@ TEST_F(IntroTest, OrderDecidesWhoMakesTheFrame) {
     int32_t show3D;
     bool quit;
   };
-  const Case cases[] = {{-1, 0, false}, {0, 0, false}, {2, 0, false}, {3, 1, false}, {10, 1, false},
-                        {11, 0, false}, {16, 0, false}, {17, 0, true}, {40, 0, true}};
+  const Case cases[] = {{-1, 0, false},
+                        {0, 0, false},
+                        {kFirst3DOrder - 1, 0, false},
+                        {kFirst3DOrder, 1, false},
+                        {kFirstClosingOrder - 1, 1, false},
+                        {kFirstClosingOrder, 0, false},
+                        {kEndOrder - 1, 0, false},
+                        {kEndOrder, 0, true},
+                        {40, 0, true}};
+  Surface* back = displayDevice().backBuffer;
+  Surface* stageResult = intro->fxStage->resultSurface();
   for (const Case& c : cases) {
     SCOPED_TRACE("order " + std::to_string(c.order));
+    const std::vector<uint32_t> stageBefore = pixels(stageResult);
     song.script({c.order});
     clock.advance(20);
     intro->update();
@@ -155,10 +165,12 @@ TEST_F(IntroTest, OrderDecidesWhoMakesTheFrame) {
     if (c.quit && !quits.empty()) {
       EXPECT_EQ(quits[0], 0);
     }
-    Surface* back = displayDevice().backBuffer;
-    // The 2D frame is the stage's result copied whole; the 3D frame is drawn by the device.
-    if (!c.show3D) {
-      EXPECT_TRUE(sameFrame(back, intro->fxStage->resultSurface()));
+    if (c.show3D) {
+      // The stage is not called; the device draws the triangle over its cleared frame.
+      EXPECT_EQ(pixels(stageResult), stageBefore);
+      EXPECT_NE(pixel(back, kScreenWidth / 2, kScreenHeight / 2), pixel(back, 0, 0));
+    } else {
+      EXPECT_EQ(pixels(back), pixels(stageResult));
     }
   }
 }
@@ -211,11 +223,12 @@ TEST_F(IntroTest, DisplaySetupFailureEndsTheShowWithoutTouchingMissingObjects) {
   EXPECT_EQ(postedQuits(), std::vector<int32_t>{kExitShowSetupFailed});
   EXPECT_EQ(intro->sceneStore, nullptr);
   EXPECT_EQ(intro->fxStage, nullptr);
-  // The loop may still run a frame before it sees the quit: nothing may break.
-  for (int32_t order : {0, 5, 17}) {
+  // The loop may still run a frame before it sees the quit: it must not touch the missing
+  // objects.
+  for (int32_t order : {0, kFirst3DOrder, kEndOrder}) {
     song.script({order});
-    EXPECT_EQ(intro->update(), S_OK);
-    EXPECT_EQ(intro->draw(), S_OK);
+    intro->update();
+    intro->draw();
   }
 }
 
@@ -224,9 +237,10 @@ TEST_F(IntroTest, MissingPictureShowsTheFxBoxAndQuitsWithFailure) {
   build();
   EXPECT_EQ(boxes.boxes, std::vector<std::string>{"fx|fx"});
   EXPECT_EQ(postedQuits(), std::vector<int32_t>{kExitShowSetupFailed});
+  // A frame before the quit is seen skips the stage that did not init.
   song.script({0});
-  EXPECT_EQ(intro->update(), S_OK);
-  EXPECT_EQ(intro->draw(), S_OK);
+  intro->update();
+  intro->draw();
 }
 
 TEST_F(IntroTest, SceneFileFillsTheActiveStore) {

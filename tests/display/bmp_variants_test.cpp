@@ -7,45 +7,11 @@
 #include <vector>
 
 #include "display/image_loader.h"
+#include "support/bmp_file.h"
 
 namespace {
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0;
-
-void put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-
-// A whole BMP file: headers, palette (0x00RRGGBB entries), then the pixel bytes as given.
-std::vector<uint8_t> bmpFile(int32_t width, int32_t height, uint16_t bits, uint32_t compression,
-                             const std::vector<uint32_t>& palette, const std::vector<uint8_t>& pixels) {
-  std::vector<uint8_t> b;
-  uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size()) * 4;
-  b.push_back('B');
-  b.push_back('M');
-  put32(b, offset + static_cast<uint32_t>(pixels.size()));
-  put32(b, 0);
-  put32(b, offset);
-  put32(b, 40);
-  put32(b, static_cast<uint32_t>(width));
-  put32(b, static_cast<uint32_t>(height));
-  put16(b, 1);
-  put16(b, bits);
-  put32(b, compression);
-  put32(b, static_cast<uint32_t>(pixels.size()));
-  put32(b, 2835);
-  put32(b, 2835);
-  put32(b, static_cast<uint32_t>(palette.size()));
-  put32(b, 0);
-  for (uint32_t c : palette) put32(b, c);
-  b.insert(b.end(), pixels.begin(), pixels.end());
-  return b;
-}
 
 struct Variant {
   const char* name;
@@ -72,10 +38,7 @@ TEST(BmpVariantsTest, EveryVariantDecodesToTheSamePixels) {
   for (const Variant& v : variants()) {
     SCOPED_TRACE(v.name);
     std::string path = ::testing::TempDir() + "spine_variant.bmp";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(v.file.data(), 1, v.file.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(writeFileBytes(path, v.file));
     Bitmap bitmap;
     ASSERT_TRUE(findBitmap(path.c_str(), 0, 0, &bitmap));
     std::remove(path.c_str());
@@ -86,12 +49,10 @@ TEST(BmpVariantsTest, EveryVariantDecodesToTheSamePixels) {
 }
 
 TEST(BmpVariantsTest, TruncatedOrForeignFilesAreRefused) {
-  std::vector<uint8_t> whole = variants()[5].file;
+  const std::vector<uint8_t> whole = variants()[5].file;
   for (size_t keep : {size_t{0}, size_t{10}, size_t{40}}) {
     std::string path = ::testing::TempDir() + "spine_short.bmp";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(whole.data(), 1, keep, f);
-    std::fclose(f);
+    ASSERT_TRUE(writeFileBytes(path, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keep))));
     Bitmap bitmap;
     EXPECT_FALSE(findBitmap(path.c_str(), 0, 0, &bitmap)) << keep << " bytes";
     std::remove(path.c_str());

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/bmp_file.h"
+
 SurfacePtr makeSurface(int32_t width, int32_t height) { return SurfacePtr(Surface::createOffscreen(width, height)); }
 
 void fillRandom(Surface* surface, std::mt19937& rng) {
@@ -49,72 +51,19 @@ std::string makeTestFolder(const std::string& name) {
   return folder.string();
 }
 
-namespace {
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, v & 0xFFFFu);
-  put16(out, v >> 16);
-}
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
-
-uint32_t gUniform = 0;
-uint32_t uniformColor(int32_t, int32_t) { return gUniform; }
-
-}  // namespace
-
 bool writeBmp(const std::string& path, int32_t width, int32_t height, uint32_t (*colorAt)(int32_t, int32_t)) {
-  const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
-  std::vector<uint8_t> out;
-  out.push_back('B');
-  out.push_back('M');
-  put32(out, 54 + imageBytes);
-  put32(out, 0);
-  put32(out, 54);
-  put32(out, 40);
-  put32(out, static_cast<uint32_t>(width));
-  put32(out, static_cast<uint32_t>(height));
-  put16(out, 1);
-  put16(out, 24);
-  put32(out, 0);
-  put32(out, imageBytes);
-  put32(out, 2835);
-  put32(out, 2835);
-  put32(out, 0);
-  put32(out, 0);
-  for (int32_t y = height - 1; y >= 0; --y) {  // bottom-up
-    size_t start = out.size();
-    for (int32_t x = 0; x < width; ++x) {
-      uint32_t c = colorAt(x, y);
-      out.push_back(static_cast<uint8_t>(c));
-      out.push_back(static_cast<uint8_t>(c >> 8));
-      out.push_back(static_cast<uint8_t>(c >> 16));
-    }
-    while (out.size() - start < rowBytes) out.push_back(0);
-  }
-  return writeFile(path, out);
+  return writeFileBytes(path, bmpFile24(width, height, colorAt));
 }
 
 bool writeUniformBmp(const std::string& path, int32_t width, int32_t height, uint32_t color) {
-  gUniform = color;
-  return writeBmp(path, width, height, uniformColor);
+  return writeFileBytes(path, bmpFile24(width, height, [color](int32_t, int32_t) { return color; }));
 }
 
 bool writePcx(const std::string& path, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> bytes(128, 0);
   bytes[0] = 0x0A;  // a PCX header's maker byte; the loader reads none of the header
   bytes.insert(bytes.end(), data.begin(), data.end());
-  return writeFile(path, bytes);
+  return writeFileBytes(path, bytes);
 }
 
 std::vector<uint8_t> encodePcxRuns(const std::vector<uint8_t>& mask) {

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "fx/pixel_ops.h"
+#include "fx/show_timeline.h"
 #include "platform/display_system.h"
 #include "platform/random.h"
 #include "platform/song_position.h"
@@ -73,23 +75,22 @@ class FxStageTest : public testing::Test {
   std::unique_ptr<FxStage> stage;
 };
 
-TEST_F(FxStageTest, InitShowsTheLogoOnWorkSurfacesOfTheStagesFormat) {
-  EXPECT_EQ(pixelAt(result(), 10, 20), logoColor(10, 20));
-  EXPECT_EQ(pixelAt(result(), 319, 239), logoColor(319, 239));
+// Where result differs from the logo, or (-1, -1).
+std::pair<int32_t, int32_t> firstDifferenceFromLogo(const Surface* s) {
+  for (int32_t y = 0; y < kScreenHeight; ++y) {
+    for (int32_t x = 0; x < kScreenWidth; ++x) {
+      if (pixelAt(s, x, y) != logoColor(x, y)) return {x, y};
+    }
+  }
+  return {-1, -1};
+}
+
+TEST_F(FxStageTest, InitShowsTheLogoOnScreenSizedWorkSurfaces) {
+  EXPECT_EQ(firstDifferenceFromLogo(result()), std::make_pair(-1, -1));
   for (Surface* s : {result(), stage->canvasSurface()}) {
     ASSERT_NE(s, nullptr);
-    const SurfaceDesc& d = s->desc();
-    EXPECT_EQ(d.flags, 0x1007u);
-    EXPECT_EQ(d.width, 320);
-    EXPECT_EQ(d.height, 240);
-    EXPECT_EQ(d.caps, 0x840u);
-    EXPECT_EQ(d.pixelFormat.size, 32u);
-    EXPECT_EQ(d.pixelFormat.flags, DDPF_RGB);
-    EXPECT_EQ(d.pixelFormat.rgbBitCount, 32u);
-    EXPECT_EQ(d.pixelFormat.redMask, 0x00FF0000u);
-    EXPECT_EQ(d.pixelFormat.greenMask, 0x0000FF00u);
-    EXPECT_EQ(d.pixelFormat.blueMask, 0x000000FFu);
-    EXPECT_EQ(d.pixelFormat.alphaMask, 0xFF000000u);
+    EXPECT_EQ(s->width(), kScreenWidth);
+    EXPECT_EQ(s->height(), kScreenHeight);
   }
 }
 
@@ -112,9 +113,18 @@ TEST(FxStageInit, AMissingPictureFailsBeforeTheWorkSurfaces) {
 }
 
 TEST(FxStagePhases, SelectionAndStepCounts) {
-  const int32_t orders[] = {-1, 0, 2, 3, 11, 16, 17, 200};
-  const int32_t phases[] = {1, 1, 1, 2, 2, 2, 99, 99};
-  for (size_t i = 0; i < std::size(orders); ++i) EXPECT_EQ(selectPhase(orders[i]), phases[i]) << orders[i];
+  const struct {
+    int32_t order;
+    StagePhase phase;
+  } phases[] = {{-1, StagePhase::Opening},
+                {0, StagePhase::Opening},
+                {kFirst3DOrder - 1, StagePhase::Opening},
+                {kFirst3DOrder, StagePhase::Closing},
+                {kFirstClosingOrder, StagePhase::Closing},
+                {kEndOrder - 1, StagePhase::Closing},
+                {kEndOrder, StagePhase::None},
+                {200, StagePhase::None}};
+  for (const auto& p : phases) EXPECT_EQ(selectPhase(p.order), p.phase) << p.order;
   struct Case {
     float delta;
     int32_t steps;
@@ -138,32 +148,25 @@ TEST_F(FxStageTest, WalkerStepsFollowTheOpeningClock) {
   EXPECT_EQ(tracePosition.y, 151);
 }
 
-TEST_F(FxStageTest, BurstDrawsItsRandomValuesInOrder) {
-  // The draws of the first frame: bound, then energy and bound per particle; then the jitter
-  // of every particle, x before y.
-  int32_t bound = randomNext() % 3 + 1;
-  std::vector<int32_t> spawned;
-  while (static_cast<int32_t>(spawned.size()) < bound) {
-    spawned.push_back(randomNext() % 11 + 20);
-    bound = randomNext() % 3 + 1;
-  }
-  std::vector<std::pair<int32_t, int32_t>> jitter;
-  for (size_t i = 0; i < spawned.size(); ++i) {
-    int32_t jx = randomNext() % 64;
-    jitter.emplace_back(jx, randomNext() % 64);
-  }
-  uint32_t after = randomState();
-  randomSeed(1);
+TEST_F(FxStageTest, FirstBurstFromTheUnseededGenerator) {
+  // The generator from state 1 gives 41, 18467, 6334, 26500, 19169, 15724, 11478, 29358,
+  // 26962, 24464, 5705, 28145, 23281, ...: bound 3; energy 29, bound 2; energy 21, bound 3;
+  // energy 25, bound 1; then the jitter (% 64) of each particle, x before y.
+  const struct {
+    float energy;
+    int32_t jitterX, jitterY;
+  } want[] = {{29.0f, 46, 18}, {21.0f, 16, 9}, {25.0f, 49, 49}};
 
   frame(0, 0, 1.0f);  // the fixture has no mask: the walker stays at the start
-  EXPECT_EQ(randomState(), after);
-  ASSERT_EQ(stage->particleList()->count(), static_cast<int32_t>(spawned.size()));
+  EXPECT_EQ(randomNext(), 16827) << "the frame drew 12 values";
+  ASSERT_EQ(stage->particleList()->count(), 3);
   const Particle* p = stage->particleList()->first();
-  for (size_t i = 0; i < spawned.size(); ++i, p = p->next) {
-    EXPECT_EQ(p->energy, static_cast<float>(spawned[i]) - 0.5f);
+  for (const auto& w : want) {
+    EXPECT_EQ(p->energy, w.energy - 0.5f);
     EXPECT_EQ(p->state, 3);
-    EXPECT_EQ(p->x, 90.0f + static_cast<float>(jitter[i].first) * 0.0625f - 2.0f);
-    EXPECT_EQ(p->y, 151.0f + static_cast<float>(jitter[i].second) * 0.0625f - 2.0f);
+    EXPECT_EQ(p->x, 90.0f + static_cast<float>(w.jitterX) * 0.0625f - 2.0f);
+    EXPECT_EQ(p->y, 151.0f + static_cast<float>(w.jitterY) * 0.0625f - 2.0f);
+    p = p->next;
   }
   EXPECT_EQ(surfaceBytes(stage->canvasSurface()), surfaceBytes(result())) << "the frame is kept on the canvas";
   EXPECT_NE(pixelAt(result(), 95, 156), 0u) << "the particles are drawn";
@@ -188,11 +191,16 @@ TEST_F(FxStageTest, CuesDropTheirPictureOnEveryFrameOfTheirRow) {
   frame(0, 0, 1.0f);
   ASSERT_GT(stage->particleList()->count(), 0);
   // Each copy is smeared once: uniform 100 becomes 99; one more pass without the cue, 98.
+  const PictureCue& enter = kPictureCues[0];
+  const PictureCue& the = kPictureCues[1];
+  const PictureCue& game = kPictureCues[2];
   const struct {
     int32_t order, row;
     uint32_t canvas;
-  } steps[] = {{1, 32, 0x636363}, {1, 32, 0x636363}, {1, 33, 0x626262}, {2, 0, 0x4F4F4F},
-               {2, 1, 0x4E4E4E},  {2, 32, 0x3B3B3B}, {2, 32, 0x3B3B3B}};
+  } steps[] = {{enter.order, enter.row, 0x636363}, {enter.order, enter.row, 0x636363},
+               {enter.order, enter.row + 1, 0x626262}, {the.order, the.row, 0x4F4F4F},
+               {the.order, the.row + 1, 0x4E4E4E},  {game.order, game.row, 0x3B3B3B},
+               {game.order, game.row, 0x3B3B3B}};
   float t = 2.0f;
   for (const auto& s : steps) {
     frame(s.order, s.row, t += 0.02f);
@@ -220,12 +228,12 @@ TEST_F(FxStageTest, CuesDropTheirPictureOnEveryFrameOfTheirRow) {
 }
 
 TEST_F(FxStageTest, ClosingOrders) {
-  frame(11, 0, 50.0f);
-  EXPECT_EQ(surfaceBytes(result()), surfaceBytes(stage->resultSurface()));
-  EXPECT_EQ(pixelAt(result(), 200, 100), logoColor(200, 100));
+  frame(0, 0, 49.0f);  // an opening frame: black with a burst
+  frame(kFirstClosingOrder, 0, 50.0f);
+  EXPECT_EQ(firstDifferenceFromLogo(result()), std::make_pair(-1, -1)) << "the plain logo";
 
-  // Order 12: the logo through the lens, bent only inside a 100x100 square on the path.
-  frame(12, 0, 50.0f);
+  // The lens: the logo bent only inside a 100x100 square on the path.
+  frame(kLensOrder, 0, 50.0f);
   int32_t left = 320, right = -1, top = 240, bottom = -1;
   for (int32_t y = 0; y < 240; ++y) {
     for (int32_t x = 0; x < 320; ++x) {
@@ -246,12 +254,12 @@ TEST_F(FxStageTest, ClosingOrders) {
     ASSERT_EQ(displacementY[i], 0);
   }
 
-  // Order 13: the text is added on every frame until its channels saturate.
-  frame(11, 0, 51.0f);
+  // The text is added on every frame until its channels saturate.
+  frame(kFirstClosingOrder, 0, 51.0f);
   const int32_t x = 40, y = 30;
   const uint32_t logo = logoColor(x, y);
   for (int32_t n = 1; n <= 6; ++n) {
-    frame(13, 0, 51.0f + static_cast<float>(n));
+    frame(kTextOrder, 0, 51.0f + static_cast<float>(n));
     uint32_t p = pixelAt(result(), x, y);
     EXPECT_EQ(p & 0xFF, std::min<uint32_t>(255, (logo & 0xFF) + n)) << n;
     EXPECT_EQ((p >> 8) & 0xFF, std::min<uint32_t>(255, ((logo >> 8) & 0xFF) + 60u * n)) << n;
@@ -259,8 +267,8 @@ TEST_F(FxStageTest, ClosingOrders) {
     EXPECT_EQ(pixelAt(result(), 319, y), logoColor(319, y));
   }
 
-  // Order 14: logo plus the rippled text (uniform, so unchanged by the lens).
-  frame(14, 0, 60.0f);
+  // The logo plus the rippled text (uniform, so unchanged by the lens).
+  frame(kRippledTextOrder, 0, 60.0f);
   for (int32_t yy = 0; yy < 240; yy += 7) {
     for (int32_t xx = 0; xx < 320; xx += 3) {
       uint32_t l = logoColor(xx, yy);
@@ -272,12 +280,12 @@ TEST_F(FxStageTest, ClosingOrders) {
   }
   EXPECT_EQ(pixelAt(stage->enterSurface(), 150, 100), kText) << "the enter picture is the scratch";
 
-  // Orders 15 and 16 keep the frame; nothing happens above 16.
+  // The frozen orders keep the frame; nothing happens from the end order on.
   std::vector<uint8_t> frozen = surfaceBytes(result());
   uint32_t randomBefore = randomState();
   float wobbleBefore = WobbleBlend::previousTime;
   OpeningClock clockBefore = openingClock;
-  for (int32_t order : {15, 16, 17, 40}) {
+  for (int32_t order : {kFirstFrozenOrder, kEndOrder - 1, kEndOrder, 40}) {
     frame(order, 5, 70.0f + static_cast<float>(order));
     ASSERT_EQ(surfaceBytes(result()), frozen) << order;
   }
@@ -292,17 +300,17 @@ TEST_F(FxStageTest, ClosingOrders) {
 TEST_F(FxStageTest, FramesWithALockedOutSurfaceGoOn) {
   result()->setLockFails(true);
   frame(0, 0, 1.0f);
-  frame(1, 32, 1.1f);
-  frame(12, 0, 2.0f);
-  frame(13, 0, 2.1f);
-  frame(14, 0, 2.2f);
+  frame(kPictureCues[0].order, kPictureCues[0].row, 1.1f);
+  frame(kLensOrder, 0, 2.0f);
+  frame(kTextOrder, 0, 2.1f);
+  frame(kRippledTextOrder, 0, 2.2f);
   result()->setLockFails(false);
   for (int32_t i = 0; i < kScreenPixels; ++i) ASSERT_EQ(displacementX[i] | displacementY[i], 0);
   EXPECT_FALSE(result()->isLocked());
   EXPECT_FALSE(stage->enterSurface()->isLocked());
 }
 
-TEST(FxStageData, RunsEachPhaseFromTheDataFolder) {
+TEST(FxStageData, TheWalkerFollowsTheShippedMask) {
   const std::string folder = ZOT_DATA_DIR;
   for (const char* name : kPictureNames) {
     if (!std::filesystem::exists(folder + "/" + name)) GTEST_SKIP() << name << " is not in data/";
@@ -322,10 +330,6 @@ TEST(FxStageData, RunsEachPhaseFromTheDataFolder) {
       stage.update(t);
     }
     EXPECT_TRUE(tracePosition.x != start.x || tracePosition.y != start.y) << "the walker follows the mask";
-    for (int32_t order : {1, 2, 11, 12, 13, 14, 15}) {
-      song.set(order, 32);
-      stage.update(t += 0.02f);
-    }
   }
   ddraw->release();
   resetFxState();

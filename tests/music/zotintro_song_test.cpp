@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "fx/show_timeline.h"
 #include "platform/offline_song.h"
 
 namespace {
 
-constexpr int32_t kShowEndOrder = 17;
 constexpr int32_t kVideoFrame = 735;
 constexpr int64_t kLongestSong = int64_t{44100} * 60 * 20;
 
@@ -28,7 +28,7 @@ TEST(ZotintroSong, ReachesTheShowsLastOrderAndStopsThere) {
   }
   EXPECT_TRUE(song.ended());
   EXPECT_TRUE(sound);
-  EXPECT_GE(song.order(), kShowEndOrder);
+  EXPECT_GE(song.order(), kEndOrder);
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "fx/show_timeline.h"
+
 namespace {
 
-constexpr int kQuitOrder = 17;
+constexpr int kQuitOrder = kEndOrder;
 constexpr int kRate = 44100;
 constexpr size_t kChunk = 256;  // under 6 ms: every 120 ms row is seen
 
@@ -100,33 +102,6 @@ double quarterRmsDb(int order, int quarter) {
     return toDb(render().quarterMeanSquare.at(order * 4 + quarter));
 }
 
-TEST(SongPlayers, LibopenmptAndLibxmpAgreeOnOrdersAndDuration) {
-    const std::vector<char> bytes = songBytes();
-    openmpt::module openmpt(bytes);
-
-    xmp_context xmp = xmp_create_context();
-    ASSERT_EQ(xmp_load_module(xmp, songPath().c_str()), 0);
-    xmp_module_info info;
-    xmp_get_module_info(xmp, &info);
-
-    ASSERT_GE(openmpt.get_num_orders(), kQuitOrder + 1);
-    EXPECT_EQ(info.mod->len, openmpt.get_num_orders());
-    for (int i = 0; i < std::min(info.mod->len, openmpt.get_num_orders()); ++i) {
-        EXPECT_EQ(info.mod->xxo[i], openmpt.get_order_pattern(i)) << "order " << i;
-    }
-    for (int i = 0; i < openmpt.get_num_patterns(); ++i) {
-        EXPECT_EQ(openmpt.get_pattern_num_rows(i), 64) << "pattern " << i;
-    }
-    const double openmptSeconds = openmpt.get_duration_seconds();
-    const double xmpSeconds = info.seq_data[0].duration / 1000.0;
-    EXPECT_NEAR(xmpSeconds, openmptSeconds, openmptSeconds * 0.01);
-    // 17 patterns of 7.68 s and a short tail: the show ends by itself at about 2:11.
-    EXPECT_NEAR(openmptSeconds, 17 * 7.68, 1.5);
-
-    xmp_release_module(xmp);
-    xmp_free_context(xmp);
-}
-
 // libxmp's own playback: the orders it passes through and the seconds until it would repeat.
 std::pair<std::vector<int>, double> playWithXmp() {
     std::vector<int> orders;
@@ -161,7 +136,7 @@ TEST(SongPlayers, BothPlayThroughTheSameOrdersForTheSameTime) {
     EXPECT_NEAR(xmpSeconds, r.seconds, r.seconds * 0.01);
 }
 
-TEST(SongPlayback, RunsThroughEveryOrderToTheQuitOrderWithoutLoopingBack) {
+TEST(SongPlayback, RunsThroughEveryRowOfEveryOrderToTheQuitOrderWithoutLoopingBack) {
     const Render& r = render();
     EXPECT_FALSE(r.wentBack);
     std::vector<int> expected;
@@ -169,15 +144,23 @@ TEST(SongPlayback, RunsThroughEveryOrderToTheQuitOrderWithoutLoopingBack) {
         expected.push_back(order);
     }
     EXPECT_EQ(r.orders, expected);
-    EXPECT_NEAR(r.seconds, 17 * 7.68, 1.5);
+    std::map<int, int> rowsPerOrder;
+    for (const auto& position : r.rowsSeen) {
+        ++rowsPerOrder[position.first];
+    }
+    for (int order = 0; order < kQuitOrder; ++order) {
+        EXPECT_EQ(rowsPerOrder[order], kRowsPerOrder) << "order " << order;
+    }
+    // 17 patterns of 7.68 s and a short tail: the show ends by itself at about 2:11.
+    EXPECT_NEAR(r.seconds, kQuitOrder * 7.68, 1.5);
 }
 
 TEST(SongPlayback, ReachesThePictureCueRows) {
     const Render& r = render();
-    const std::pair<int, int> cues[] = {{1, 32}, {2, 0}, {2, 32}, {kQuitOrder, 0}};
-    for (const auto& cue : cues) {
-        EXPECT_TRUE(r.rowsSeen.count(cue)) << "order " << cue.first << " row " << cue.second;
+    for (const PictureCue& cue : kPictureCues) {
+        EXPECT_TRUE(r.rowsSeen.count({cue.order, cue.row})) << "order " << cue.order << " row " << cue.row;
     }
+    EXPECT_TRUE(r.rowsSeen.count({kQuitOrder, 0}));
 }
 
 TEST(SongPlayback, PeakStaysBelowFullScale) {

@@ -9,6 +9,7 @@
 #include "app/intro.h"
 #include "ase/scene_loader.h"
 #include "display/display_device.h"
+#include "fx/show_timeline.h"
 #include "platform/offscreen_window.h"
 #include "platform/random.h"
 #include "tools/capture/frame_sink.h"
@@ -39,15 +40,15 @@ CaptureResult CaptureSession::run() {
     result.error = std::string("cannot load the song \"") + kSongFile + "\": " + song.loadError();
     return result;
   }
-  const int32_t width = kFrameWidth * options.scale;
-  const int32_t height = kFrameHeight * options.scale;
+  const int32_t width = kScreenWidth * options.scale;
+  const int32_t height = kScreenHeight * options.scale;
   if (sink && !sink->begin(width, height, options.fps, kSampleRate, &result.error)) {
     result.exitCode = 1;
     return result;
   }
 
-  OffscreenWindow offscreen(Rect{0, 0, kFrameWidth, kFrameHeight}, DisplayMode{kFrameWidth, kFrameHeight, 32, 60},
-                            this);
+  OffscreenWindow offscreen(Rect{0, 0, kScreenWidth, kScreenHeight},
+                            DisplayMode{kScreenWidth, kScreenHeight, kScreenBitsPerPixel, 60}, this);
   window = &offscreen;
   bool malformed = false;
   ShowFactory makeShow = [&](Window* owner, int32_t windowed) -> ShowFrame* {

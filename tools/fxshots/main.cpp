@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fx/fx_stage.h"
+#include "fx/show_timeline.h"
 #include "platform/display_system.h"
 #include "platform/random.h"
 #include "platform/song_position.h"
@@ -17,9 +18,6 @@ namespace {
 
 constexpr float kFrameSeconds = 0.02f;     // 50 frames a second
 constexpr double kRowsPerSecond = 125.0 * 2.0 / 5.0 / 6.0;  // 125 BPM at speed 6
-constexpr int32_t kRowsPerOrder = 64;
-constexpr int32_t kFirstClosingOrder = 11;
-constexpr int32_t kLastShownOrder = 16;
 
 struct Shot {
   int32_t order;
@@ -76,8 +74,8 @@ int main(int argc, char** argv) {
       int32_t songRow = static_cast<int32_t>(std::floor(frame * static_cast<double>(kFrameSeconds) * kRowsPerSecond));
       int32_t order = songRow / kRowsPerOrder;
       int32_t row = songRow % kRowsPerOrder;
-      if (order > kLastShownOrder) break;
-      if (order > 2 && order < kFirstClosingOrder) continue;
+      if (order >= kEndOrder) break;
+      if (order >= kFirst3DOrder && order < kFirstClosingOrder) continue;
       song.set(order, row);
       stage.update(t);
       if (wanted(order, row) && order * kRowsPerOrder + row != lastShot) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/screen_size.h"
 #include "platform/surface.h"
 #include "scene/scene_store.h"
 #include "tools/common/png_file.h"
@@ -23,8 +24,8 @@ struct Options {
   std::string dataDir;
   std::string outDir;
   int32_t frames = kDefaultFrames;
-  int32_t width = 320;
-  int32_t height = 240;
+  int32_t width = kScreenWidth;
+  int32_t height = kScreenHeight;
   std::string dumpPath;
   bool diffuseOnly = false;
 };
