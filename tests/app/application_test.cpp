@@ -201,7 +201,7 @@ TEST_F(ApplicationTest, MissingPictureShowsTheFxBoxAndEnds) {
   Application app(&window, 1, introFactory(clock, song, nullptr));
   std::filesystem::current_path(previous);
   frameGates().ready = 1;
-  EXPECT_EQ(app.run(), kExitShowSetupFailed);
+  EXPECT_EQ(app.run(), kExitStageSetupFailed);
   EXPECT_EQ(boxes.boxes, (std::vector<std::string>{"fx|fx"}));
 }
 
