@@ -43,8 +43,8 @@ uint32_t readLe(const std::vector<uint8_t>& bytes, uint64_t at, int32_t size) {
   return value;
 }
 
-// The bytes an extended module's headers announce, walked header by header; 0 when the file
-// is no such module. The library plays a shorter file without a word, silent where it ends.
+// The bytes an extended module's headers announce, walked header by header as far as the file
+// goes (past its end the count stops growing); 0 when the file is no such module. The library plays a shorter file without a word, silent where it ends.
 uint64_t xmAnnouncedBytes(const std::vector<uint8_t>& bytes) {
   constexpr char kMagic[] = "Extended Module: ";
   constexpr uint64_t kSongHeaderAt = 60;
@@ -95,8 +95,8 @@ Status AudioModule::load(const char* fileName, int32_t mixRate) {
   uint64_t announced = xmAnnouncedBytes(bytes);
   if (announced > bytes.size()) {
     if (!warnings.empty()) warnings += "; ";
-    warnings += "truncated: " + std::to_string(bytes.size()) + " of the " + std::to_string(announced) +
-                " bytes its headers announce, the rest plays silent";
+    warnings += "truncated: its patterns or samples run past the file's end at byte " + std::to_string(bytes.size()) +
+                ", the rest plays silent";
   }
   // A damaged song still plays, partly silent: worth a word.
   if (!warnings.empty()) std::fprintf(stderr, "warning: song \"%s\": %s\n", fileName, warnings.c_str());

@@ -49,7 +49,7 @@ class CaptureOutput : public ::testing::Test {
 };
 
 TEST_F(CaptureOutput, FolderOfFramesWithTheirSound) {
-  ASSERT_EQ(capture("--to 1 --scale 2 --out '" + (dir / "frames").string() + "'"), 0) << errors();
+  ASSERT_EQ(capture("--to 1 --scale 2 --out '" + (dir / "frames/").string() + "'"), 0) << errors();
   int32_t frames = 0;
   for (const auto& entry : fs::directory_iterator(dir / "frames")) frames += entry.path().extension() == ".png";
   EXPECT_EQ(frames, 60) << "one second at 60 frames a second";

@@ -123,9 +123,9 @@ TEST(OfflineSongWarnings, ATruncatedSongIsNamedOnceAndStillPlays) {
 
   std::vector<uint8_t> cut(whole.begin(), whole.end() - 100);
   std::string truncated = writeTempFile("cut.xm", cut);
-  EXPECT_EQ(loadWarning(truncated), "warning: song \"" + truncated + "\": truncated: " + std::to_string(cut.size()) +
-                                        " of the " + std::to_string(whole.size()) +
-                                        " bytes its headers announce, the rest plays silent\n");
+  EXPECT_EQ(loadWarning(truncated), "warning: song \"" + truncated +
+                                        "\": truncated: its patterns or samples run past the file's end at byte " +
+                                        std::to_string(cut.size()) + ", the rest plays silent\n");
   std::filesystem::remove(good);
   std::filesystem::remove(truncated);
 }
