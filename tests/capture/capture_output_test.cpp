@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/music/xm_fixture.h"
 #include "tools/common/png_file.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +129,38 @@ TEST_F(CaptureOutput, RunFromInsideTheDataFolder) {
   status = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_NE(errors().find("--data DIR"), std::string::npos) << errors();
+}
+
+TEST_F(CaptureOutput, ASongThatEndsEarlyEndsTheCapture) {
+  // The show's files with a short song in place of its own: one order, and one that loops.
+  XmFixture oneOrder;
+  oneOrder.orders = {0};
+  oneOrder.patternRows = {16};  // 16 rows of 6 ticks at 125 BPM: 1.92 s
+  XmFixture looping;
+  looping.patternRows = {8, 8};
+  looping.orders = {0, 1};
+  looping.patternJumps = {-1, 0};  // order 1 jumps back to order 0
+  for (const XmFixture& song : {oneOrder, looping}) {
+    fs::path data = dir / "data";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    for (const auto& entry : fs::directory_iterator(ZOT_DATA_DIR)) {
+      if (entry.path().filename() != "zotintro.xm") fs::create_symlink(entry.path(), data / entry.path().filename());
+    }
+    std::vector<uint8_t> bytes = buildXm(song);
+    FILE* f = std::fopen((data / "zotintro.xm").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    fs::path frames = dir / "frames";
+    fs::remove_all(frames);
+    ASSERT_EQ(capture("--out '" + frames.string() + "/'", data.string()), 0) << errors();
+    int32_t count = 0;
+    for (const auto& entry : fs::directory_iterator(frames)) count += entry.path().extension() == ".png";
+    // 16 rows played once, 1.92 s at 60 frames a second, give or take the frame it ends in.
+    EXPECT_GE(count, 114);
+    EXPECT_LE(count, 117);
+  }
 }
 
 // Starts zotcapture with args in the background; returns its pid.
