@@ -19,7 +19,8 @@ Intro::Intro(Window* owner, int32_t windowed, Clock& showClock, SongPosition& so
   display.windowed = windowed;
   if (failed(display.setup())) {
     // The boxes have been shown; nothing below may touch the missing objects.
-    owner->postQuit(kExitShowSetupFailed);
+    failedSetupCode = kExitShowSetupFailed;
+    owner->postQuit(failedSetupCode);
     return;
   }
   deviceReady = true;
@@ -29,8 +30,10 @@ Intro::Intro(Window* owner, int32_t windowed, Clock& showClock, SongPosition& so
 
   fxStage = new FxStage(song);
   if (failed(fxStage->init(display.ddraw))) {
+    // The picture's loader has said which file and why on standard error.
     showMessageBox(owner, "fx", "fx");
-    owner->postQuit(kExitShowSetupFailed);
+    failedSetupCode = kExitStageSetupFailed;
+    owner->postQuit(failedSetupCode);
   } else {
     stageReady = true;
   }
@@ -38,10 +41,10 @@ Intro::Intro(Window* owner, int32_t windowed, Clock& showClock, SongPosition& so
   malformedScene = loadSceneFile(kSceneFile) == kLoadMalformed;
 }
 
-ShowFactory introFactory(Clock& clock, SongPosition& song, bool* malformed) {
-  return [&clock, &song, malformed](Window* owner, int32_t windowed) -> ShowFrame* {
+ShowFactory introFactory(Clock& clock, SongPosition& song, IntroOutcome* outcome) {
+  return [&clock, &song, outcome](Window* owner, int32_t windowed) -> ShowFrame* {
     auto* intro = new Intro(owner, windowed, clock, song);
-    if (malformed) *malformed = intro->sceneMalformed();
+    if (outcome) *outcome = IntroOutcome{intro->sceneMalformed(), intro->setupExitCode()};
     return intro;
   };
 }
@@ -62,7 +65,8 @@ Status Intro::update() {
   } else {
     show3D = song.order() >= kFirstClosingOrder ? 0 : 1;
   }
-  if (song.order() >= kEndOrder) ownerWindow->postQuit(0);
+  // A song that ends (or loops back) before the last order ends the show just the same.
+  if (song.order() >= kEndOrder || song.ended()) ownerWindow->postQuit(0);
 
   if (show3D) {
     sceneStore->update(displayDevice().device, time);

@@ -14,12 +14,21 @@ class SongPosition;
 class Window;
 
 constexpr char kSceneFile[] = "spiral.ase";
-// Exit code after a setup failure shown in a box.
+// Exit code after a display setup failure shown in its boxes.
 constexpr int32_t kExitShowSetupFailed = 1;
+// Exit code after the 2D stage could not be set up (a picture missing or unreadable: the
+// "fx" box).
+constexpr int32_t kExitStageSetupFailed = 4;
+
+// How the Intro's construction went, for the program to act on before the loop runs.
+struct IntroOutcome {
+  bool sceneMalformed = false;  // the program is to end with status 1
+  int32_t setupExitCode = 0;    // nonzero: setup failed, its box shown and the quit posted
+};
 
 // What the program hands the application: builds the Intro on the show's clock and song,
-// and notes in malformed whether the scene file asks the program to end with status 1.
-ShowFactory introFactory(Clock& clock, SongPosition& song, bool* malformed);
+// and notes in outcome (when given) how its construction went.
+ShowFactory introFactory(Clock& clock, SongPosition& song, IntroOutcome* outcome);
 
 class Intro final : public ShowFrame {
  public:
@@ -37,6 +46,8 @@ class Intro final : public ShowFrame {
   // True when the scene file held a malformed number or an unterminated string: the
   // program is to end with status 1 (the loader has logged why).
   bool sceneMalformed() const { return malformedScene; }
+  // The exit code of a failed setup (its box shown, the quit posted), or 0.
+  int32_t setupExitCode() const { return failedSetupCode; }
 
   SceneStore* sceneStore = nullptr;
   FxStage* fxStage = nullptr;
@@ -49,4 +60,5 @@ class Intro final : public ShowFrame {
   bool deviceReady = false;
   bool stageReady = false;
   bool malformedScene = false;
+  int32_t failedSetupCode = 0;
 };

@@ -1,5 +1,6 @@
 // zotintro: opens the window (argument "1") or fills the screen, plays the song and runs
 // the show until Escape, the close box or the song's end.
+#include <csignal>
 #include <cstdio>
 
 #include "app/application.h"
@@ -25,6 +26,10 @@ constexpr int kExitNoSong = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Interrupted or asked to stop, the show ends at once with the signal's own status, even
+  // when started with them ignored (in the background of a script).
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
   int32_t windowed = windowedFromArguments(argc, argv);
   // The music library first; the song is loaded once everything else is.
   MusicPlayer music;
@@ -41,9 +46,14 @@ int main(int argc, char** argv) {
     return kExitNoWindow;
   }
   // Built once and never destroyed: the process end reclaims the show and its display.
-  bool malformedScene = false;
-  auto* application = new Application(window, windowed, introFactory(systemClock(), music, &malformedScene));
-  if (malformedScene) return kLoadMalformed;  // the loader has said why on standard output
+  IntroOutcome outcome;
+  auto* application = new Application(window, windowed, introFactory(systemClock(), music, &outcome));
+  if (outcome.sceneMalformed) return kLoadMalformed;  // the loader has said why on standard output
+  // A show that could not be set up has shown its box: one failure, so no song and no second box.
+  if (outcome.setupExitCode != 0) {
+    music.close();
+    return outcome.setupExitCode;
+  }
   frameGates().ready = 1;
 
   if (failed(music.load(kSongFile))) {

@@ -2,6 +2,8 @@
 #include "display/image_loader.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
 #include "platform/device3d.h"
 #include "platform/display_system.h"
@@ -27,11 +29,18 @@ EnumResult chooseTextureFormat(const PixelFormat& format, void* context) {
   return D3DENUMRET_CANCEL;
 }
 
+// One line per file and run: the room loads some textures more than once.
+void warnTextureOnce(const char* fileName, const std::string& reason) {
+  static std::set<std::string> warned;
+  if (!warned.insert(fileName).second) return;
+  std::fprintf(stderr, "warning: texture \"%s\": %s; drawn untextured\n", fileName, reason.c_str());
+}
+
 }  // namespace
 
-bool findBitmap(const char* fileName, int32_t width, int32_t height, Bitmap* out) {
+bool findBitmap(const char* fileName, int32_t width, int32_t height, Bitmap* out, std::string* reason) {
   // The program embeds no bitmap resources, so the file is the only place left.
-  return loadBitmapFile(fileName, width, height, out);
+  return loadBitmapFile(fileName, width, height, out, reason);
 }
 
 Status copyBitmapToSurface(Surface* surface, const Bitmap* bitmap, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
@@ -43,7 +52,11 @@ Status copyBitmapToSurface(Surface* surface, const Bitmap* bitmap, int32_t sx, i
 Surface* loadPicture(DisplaySystem* ddraw, const char* fileName, int32_t width, int32_t height) {
   if (!ddraw) return nullptr;
   Bitmap bitmap;
-  if (!findBitmap(fileName, width, height, &bitmap)) return nullptr;
+  std::string reason;
+  if (!findBitmap(fileName, width, height, &bitmap, &reason)) {
+    std::fprintf(stderr, "picture \"%s\": %s\n", fileName, reason.c_str());
+    return nullptr;
+  }
   SurfaceDesc desc{};
   desc.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
   desc.width = bitmap.width;
@@ -69,8 +82,14 @@ TextureSize textureSize(int32_t width, int32_t height, uint32_t textureCaps) {
 
 Surface* loadTexture(Device3D* device, const char* fileName) {
   Bitmap bitmap;
-  if (!findBitmap(fileName, 0, 0, &bitmap)) return nullptr;
-  return createTextureFromBitmap(device, bitmap);
+  std::string reason;
+  if (!findBitmap(fileName, 0, 0, &bitmap, &reason)) {
+    warnTextureOnce(fileName, reason);
+    return nullptr;
+  }
+  Surface* texture = createTextureFromBitmap(device, bitmap);
+  if (!texture) warnTextureOnce(fileName, "the device cannot make a texture of it");
+  return texture;
 }
 
 Surface* createTextureFromBitmap(Device3D* device, const Bitmap& bitmap) {

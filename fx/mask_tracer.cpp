@@ -1,7 +1,9 @@
 // The mask walker: PCX run-length loading, neighbour steps and the level jump.
 #include "fx/mask_tracer.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #if defined(__SSE2__)
@@ -29,11 +31,14 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 
-// The whole file, or nothing when it cannot be opened.
-std::vector<uint8_t> readFile(const std::string& path) {
+// The whole file, or nothing when it cannot be opened; then why is in openError.
+std::vector<uint8_t> readFile(const std::string& path, std::string* openError) {
   std::vector<uint8_t> bytes;
   std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return bytes;
+  if (!file) {
+    *openError = std::strerror(errno);
+    return bytes;
+  }
   uint8_t chunk[4096];
   size_t got = 0;
   while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0 && bytes.size() < kMaxMaskFileBytes) {
@@ -59,14 +64,39 @@ int32_t firstEqualInRow(const uint8_t* row, int32_t limit, uint8_t value) {
   return limit;
 }
 
+int32_t readLe16(const uint8_t* p) { return p[0] | p[1] << 8; }
+
+// What is wrong with a mask file whose header says it is not our 8-bit 320 x 240 picture in
+// one plane; empty when it is.
+std::string headerProblem(const std::vector<uint8_t>& file) {
+  constexpr uint8_t kPcxMaker = 0x0A;
+  if (file.size() < MaskTracer::kPcxHeaderBytes || file[0] != kPcxMaker) return "not a PCX file";
+  int32_t width = readLe16(&file[8]) - readLe16(&file[4]) + 1;
+  int32_t height = readLe16(&file[10]) - readLe16(&file[6]) + 1;
+  int32_t bits = file[3];
+  int32_t planes = file[65];
+  if (width == kScreenWidth && height == kScreenHeight && bits == 8 && planes == 1) return {};
+  return "a " + std::to_string(width) + " x " + std::to_string(height) + " picture of " + std::to_string(bits) +
+         " bits in " + std::to_string(planes) + " plane(s), not 320 x 240 of 8 bits in one";
+}
+
 }  // namespace
 
 MaskTracer::MaskTracer(const std::string& maskPath) : maskBytes(kMaskBytes, 0) {
-  std::vector<uint8_t> file = readFile(maskPath);
-  // The header says nothing we use: the mask is always 320x240, one byte per pixel.
+  std::string openError;
+  std::vector<uint8_t> file = readFile(maskPath, &openError);
+  // The decoding takes nothing from the header: the mask is always 320x240, a byte a pixel.
+  size_t decoded = 0;
   if (file.size() > kPcxHeaderBytes) {
-    decodePcxRuns(file.data() + kPcxHeaderBytes, file.size() - kPcxHeaderBytes, maskBytes.data());
+    decoded = decodePcxRuns(file.data() + kPcxHeaderBytes, file.size() - kPcxHeaderBytes, maskBytes.data());
   }
+  // The walk goes on whatever the file held; a wrong one is only worth a word.
+  std::string problem = openError.empty() ? headerProblem(file) : openError;
+  if (problem.empty() && decoded < kMaskBytes) {
+    problem = "truncated: " + std::to_string(decoded) + " of " + std::to_string(kMaskBytes) +
+              " pixels, the rest left empty";
+  }
+  if (!problem.empty()) std::fprintf(stderr, "warning: mask \"%s\": %s\n", maskPath.c_str(), problem.c_str());
 }
 
 size_t MaskTracer::decodePcxRuns(const uint8_t* data, size_t size, uint8_t* out) {

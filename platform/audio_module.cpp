@@ -37,6 +37,35 @@ bool readWholeFile(const char* fileName, int64_t maxBytes, std::vector<uint8_t>&
   return !readError && !tooLarge;
 }
 
+uint32_t readLe(const std::vector<uint8_t>& bytes, uint64_t at, int32_t size) {
+  uint32_t value = 0;
+  for (int32_t i = size - 1; i >= 0; --i) value = value << 8 | (at + i < bytes.size() ? bytes[at + i] : 0);
+  return value;
+}
+
+// The bytes an extended module's headers announce, walked header by header as far as the file
+// goes (past its end the count stops growing); 0 when the file is no such module. The library plays a shorter file without a word, silent where it ends.
+uint64_t xmAnnouncedBytes(const std::vector<uint8_t>& bytes) {
+  constexpr char kMagic[] = "Extended Module: ";
+  constexpr uint64_t kSongHeaderAt = 60;
+  if (bytes.size() < kSongHeaderAt + 16 || std::memcmp(bytes.data(), kMagic, sizeof kMagic - 1) != 0) return 0;
+  uint32_t patterns = readLe(bytes, 70, 2);
+  uint32_t instruments = readLe(bytes, 72, 2);
+  uint64_t at = kSongHeaderAt + readLe(bytes, kSongHeaderAt, 4);
+  for (uint32_t p = 0; p < patterns && at <= bytes.size(); ++p) {
+    at += readLe(bytes, at, 4) + readLe(bytes, at + 7, 2);  // header, then packed data
+  }
+  for (uint32_t i = 0; i < instruments && at <= bytes.size(); ++i) {
+    uint32_t samples = readLe(bytes, at + 27, 2);
+    uint32_t sampleHeader = samples > 0 ? readLe(bytes, at + 29, 4) : 0;
+    at += readLe(bytes, at, 4);
+    uint64_t data = 0;
+    for (uint32_t k = 0; k < samples; ++k) data += readLe(bytes, at + uint64_t{k} * sampleHeader, 4);
+    at += uint64_t{samples} * sampleHeader + data;
+  }
+  return at;
+}
+
 }  // namespace
 
 AudioModule::~AudioModule() { unload(); }
@@ -62,6 +91,15 @@ Status AudioModule::load(const char* fileName, int32_t mixRate) {
     return E_FAIL;
   }
   openmpt_free_string(message);
+  noteLoadWarnings();
+  uint64_t announced = xmAnnouncedBytes(bytes);
+  if (announced > bytes.size()) {
+    if (!warnings.empty()) warnings += "; ";
+    warnings += "truncated: its patterns or samples run past the file's end at byte " + std::to_string(bytes.size()) +
+                ", the rest plays silent";
+  }
+  // A damaged song still plays, partly silent: worth a word.
+  if (!warnings.empty()) std::fprintf(stderr, "warning: song \"%s\": %s\n", fileName, warnings.c_str());
   // Play once: at the end the read comes back short instead of starting over.
   openmpt_module_set_repeat_count(module, 0);
   openmpt_module_ctl_set_text(module, "play.at_end", "stop");
@@ -75,6 +113,25 @@ void AudioModule::unload() {
   songEnded = false;
   currentOrder = 0;
   currentRow = 0;
+  furthestOrder = 0;
+  warnings.clear();
+}
+
+int32_t AudioModule::orderCount() const { return module ? openmpt_module_get_num_orders(module) : 0; }
+
+double AudioModule::durationSeconds() const { return module ? openmpt_module_get_duration_seconds(module) : 0.0; }
+
+// The library's loading warnings, one a line, joined into one line.
+void AudioModule::noteLoadWarnings() {
+  const char* text = openmpt_module_get_metadata(module, "warnings");
+  if (!text) return;
+  warnings = text;
+  openmpt_free_string(text);
+  while (!warnings.empty() && (warnings.back() == '\n' || warnings.back() == '\r')) warnings.pop_back();
+  for (char& c : warnings) {
+    if (c == '\n') c = ';';
+    if (c == '\r') c = ' ';
+  }
 }
 
 int32_t AudioModule::renderStereo(int16_t* stereoOut, int32_t frames) {
@@ -106,8 +163,15 @@ int32_t AudioModule::render(int16_t* out, int32_t frames, int32_t channels) {
 }
 
 // The library's position after a full slice is that of the slice's last frame: a row starts
-// only when its first frame is rendered.
+// only when its first frame is rendered. A jump back to an order already passed is a loop:
+// the song has said all it has, so it ends there, at the last row before the jump.
 void AudioModule::notePosition() {
-  currentOrder = std::max(0, openmpt_module_get_current_order(module));
+  int32_t order = std::max(0, openmpt_module_get_current_order(module));
+  if (order < furthestOrder) {
+    songEnded = true;
+    return;
+  }
+  furthestOrder = order;
+  currentOrder = order;
   currentRow = std::max(0, openmpt_module_get_current_row(module));
 }

@@ -25,7 +25,9 @@ class AudioModule {
   AudioModule(const AudioModule&) = delete;
   AudioModule& operator=(const AudioModule&) = delete;
 
-  // Reads the file and builds the module, set to play once and stop at its end.
+  // Reads the file and builds the module, set to play once and stop at its end. What the
+  // library noticed in a song it can still play (a truncated file...) goes to standard error
+  // in one warning line.
   // E_INVALIDARG: no name or a rate outside kMinRate..kMaxRate. E_FAIL: the file cannot be read
   // or holds no module (errorText() says which). A failed load leaves no module.
   Status load(const char* fileName, int32_t mixRate);
@@ -37,8 +39,15 @@ class AudioModule {
   int32_t renderStereo(int16_t* stereoOut, int32_t frames);
   int32_t renderMono(int16_t* monoOut, int32_t frames);
 
-  // True once a render came back short: the song has played to its end.
+  // True once a render came back short (the song has played to its end), or once the song
+  // jumped back to an order it had already passed: from there it would only repeat itself.
   bool ended() const { return songEnded; }
+  // Entries in the order list, and the length of one play-through; 0 without a module.
+  int32_t orderCount() const;
+  double durationSeconds() const;
+  // What the library noticed while loading (a truncated file, missing samples...), one line;
+  // empty when nothing.
+  const std::string& loadWarnings() const { return warnings; }
   // Position of the last frame rendered; (0, 0) before the first. Kept at the last row heard
   // once the song has ended (the library itself then reports its restart position).
   int32_t order() const { return currentOrder; }
@@ -49,11 +58,14 @@ class AudioModule {
  private:
   int32_t render(int16_t* out, int32_t frames, int32_t channels);
   void notePosition();
+  void noteLoadWarnings();
 
   openmpt_module* module = nullptr;
   int32_t rate = 44100;
   bool songEnded = false;
   int32_t currentOrder = 0;
   int32_t currentRow = 0;
+  int32_t furthestOrder = 0;
   std::string lastError;
+  std::string warnings;
 };

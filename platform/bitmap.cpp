@@ -2,8 +2,49 @@
 #include "platform/bitmap.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+constexpr size_t kHeaderBytes = 26;  // file header, DIB header size, width and height
+
+int32_t readLe16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
+int64_t readLe32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Looks at the file before it is decoded: there, a regular file, a BMP, and a size we would
+// hold. Empty when it may be decoded, else why not.
+std::string checkBitmapHeader(const char* path) {
+  struct stat info {};
+  if (stat(path, &info) != 0) return std::strerror(errno);
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return std::strerror(errno);
+  uint8_t header[kHeaderBytes] = {};
+  size_t got = std::fread(header, 1, sizeof header, file);
+  std::fclose(file);
+  if (got < 2 || header[0] != 'B' || header[1] != 'M') return "not a BMP file";
+  if (got < kHeaderBytes) return "truncated BMP header";
+  // The old OS/2 header keeps 16-bit sizes; every later one 32-bit, with a negative height
+  // for rows stored top-down.
+  bool core = readLe32(header + 14) == 12;
+  int64_t width = core ? readLe16(header + 18) : readLe32(header + 18);
+  int64_t height = std::llabs(core ? readLe16(header + 20) : readLe32(header + 22));
+  if (width > kMaxBitmapSide || height > kMaxBitmapSide) {
+    return "claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+           std::to_string(kMaxBitmapSide) + " on a side";
+  }
+  return {};
+}
+
+}  // namespace
 
 Bitmap scaleBitmapNearest(const Bitmap& source, int32_t width, int32_t height) {
   Bitmap out;
@@ -21,13 +62,10 @@ Bitmap scaleBitmapNearest(const Bitmap& source, int32_t width, int32_t height) {
   return out;
 }
 
-bool loadBitmapFile(const char* path, int32_t width, int32_t height, Bitmap* out) {
-  SDL_Surface* loaded = SDL_LoadBMP(path);
-  if (!loaded) return false;
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!converted) return false;
+namespace {
 
+// The converted surface's pixels, scaled when a size is asked for; frees the surface.
+void decodeSurface(SDL_Surface* converted, int32_t width, int32_t height, Bitmap* out) {
   Bitmap decoded;
   decoded.width = converted->w;
   decoded.height = converted->h;
@@ -47,5 +85,22 @@ bool loadBitmapFile(const char* path, int32_t width, int32_t height, Bitmap* out
   } else {
     *out = std::move(decoded);
   }
-  return true;
+}
+
+}  // namespace
+
+bool loadBitmapFile(const char* path, int32_t width, int32_t height, Bitmap* out, std::string* reason) {
+  std::string refused = checkBitmapHeader(path);
+  if (refused.empty()) {
+    SDL_Surface* loaded = SDL_LoadBMP(path);
+    SDL_Surface* converted = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0) : nullptr;
+    if (!converted) refused = SDL_GetError();
+    SDL_FreeSurface(loaded);
+    if (converted) {
+      decodeSurface(converted, width, height, out);
+      return true;
+    }
+  }
+  if (reason) *reason = refused.empty() ? "cannot be decoded" : refused;
+  return false;
 }

@@ -2,12 +2,31 @@
 #include "platform/music_player.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+// libasound's error hook: its messages say nothing the one line we print does not.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Sends libasound's error output nowhere, when libasound is there at all. Looked up at run time
+// so the program neither links it nor needs it; the library stays loaded with the hook set, and
+// SDL's own dlopen of it finds the same copy.
+void quietenAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(ErrorHandler);
+  auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler) setHandler(ignoreAlsaError);
+}
 
 constexpr int32_t kChannels = 2;
 constexpr int32_t kScratchFrames = 4096;
@@ -40,6 +59,9 @@ Status MusicPlayer::init(int32_t mixRate) {
 }
 
 bool MusicPlayer::openDevice(bool realTimeOnly) {
+  quietenAlsa();
+  // SIGINT and SIGTERM keep their default: they end the program at once, whatever it waits on.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "music: no audio (%s), the song plays silently\n", SDL_GetError());
     return false;

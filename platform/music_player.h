@@ -65,6 +65,7 @@ class MusicPlayer final : public SongPosition {
 
   int32_t order() override { return position().order; }
   int32_t row() override { return position().row; }
+  bool ended() override { return finished(); }
   // Order and row of one same moment (two separate calls may straddle a row change).
   SongPlace position();
   // True once the song's last frame has been heard.

@@ -22,7 +22,11 @@ class OfflineSong final : public SongPosition {
   // Row of the last frame rendered, (0, 0) before any; the last row heard once the song ended.
   int32_t order() override { return module.order(); }
   int32_t row() override { return module.row(); }
-  bool ended() const { return module.ended(); }
+  bool ended() override { return module.ended(); }
+  // Entries in the song's order list (0 without a song).
+  int32_t orderCount() const { return module.orderCount(); }
+  // The song's length in seconds as the library measures it, played once.
+  double durationSeconds() const { return module.durationSeconds(); }
   // Frames of song rendered so far (silence after the end not counted).
   int64_t songFrames() const { return rendered; }
   const char* loadError() const { return module.errorText().c_str(); }

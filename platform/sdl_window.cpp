@@ -11,6 +11,9 @@ bool startVideo(const char* className, const char** reason) {
   setenv("SDL_VIDEO_X11_WMCLASS", className, 1);
   // A full-screen show must not minimise itself when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // SIGINT and SIGTERM keep their default: they end the program at once, message boxes
+  // included (SDL's own handlers would only queue a quit that an open box never reads).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *reason = SDL_GetError();
     return false;

@@ -2,6 +2,7 @@
 // messages on an off-screen window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,18 @@ TEST_F(ApplicationTest, ShowSetupFailureEndsTheRunWithItsStatus) {
   frameGates().ready = 1;
   EXPECT_EQ(app.run(), kExitShowSetupFailed);
   EXPECT_TRUE(presenter.presents.empty());
+}
+
+TEST_F(ApplicationTest, MissingPictureShowsTheFxBoxAndEnds) {
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(::testing::TempDir());
+  ManualClock clock;
+  FixedSongPosition song;
+  Application app(&window, 1, introFactory(clock, song, nullptr));
+  std::filesystem::current_path(previous);
+  frameGates().ready = 1;
+  EXPECT_EQ(app.run(), kExitStageSetupFailed);
+  EXPECT_EQ(boxes.boxes, (std::vector<std::string>{"fx|fx"}));
 }
 
 }  // namespace

@@ -40,10 +40,13 @@ class ScriptedSong final : public SongPosition {
     return last;
   }
   int32_t row() override { return 0; }
+  bool ended() override { return songEnded; }
+  void setEnded(bool value) { songEnded = value; }
 
  private:
   std::deque<int32_t> readings;
   int32_t last = 0;
+  bool songEnded = false;
 };
 
 // A room of one triangle and a camera moving along x.
@@ -199,6 +202,24 @@ TEST_F(IntroTest, EachComparisonReadsTheOrderAfresh) {
   }
 }
 
+TEST_F(IntroTest, ASongThatEndsBeforeTheLastOrderEndsTheShow) {
+  makeShowFolder();
+  build();
+  // A one-order song, a nine-order song, one that loops back from order 10: each has ended
+  // where it stands, and the show ends with status 0 as it does at order 17.
+  for (int32_t order : {0, 8, 10}) {
+    SCOPED_TRACE("ended at order " + std::to_string(order));
+    postedQuits();
+    song.script({order});
+    song.setEnded(false);
+    intro->update();
+    EXPECT_TRUE(postedQuits().empty());
+    song.setEnded(true);
+    intro->update();
+    EXPECT_EQ(postedQuits(), std::vector<int32_t>{0});
+  }
+}
+
 TEST_F(IntroTest, TimeComesFromTheClockInSeconds) {
   makeShowFolder();
   build();
@@ -232,15 +253,34 @@ TEST_F(IntroTest, DisplaySetupFailureEndsTheShowWithoutTouchingMissingObjects) {
   }
 }
 
-TEST_F(IntroTest, MissingPictureShowsTheFxBoxAndQuitsWithFailure) {
+TEST_F(IntroTest, MissingPictureShowsTheFxBoxAndQuitsWithItsOwnStatus) {
   makeShowFolder({"txt.bmp"});
+  ::testing::internal::CaptureStderr();
   build();
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("picture \"txt.bmp\": No such file or directory\n"), std::string::npos) << said;
   EXPECT_EQ(boxes.boxes, std::vector<std::string>{"fx|fx"});
-  EXPECT_EQ(postedQuits(), std::vector<int32_t>{kExitShowSetupFailed});
+  EXPECT_EQ(postedQuits(), std::vector<int32_t>{kExitStageSetupFailed});
+  EXPECT_EQ(intro->setupExitCode(), kExitStageSetupFailed);
   // A frame before the quit is seen skips the stage that did not init.
   song.script({0});
   intro->update();
   intro->draw();
+}
+
+TEST_F(IntroTest, MissingOrBrokenTexturesAreNamedOnceAndTheShowGoesOn) {
+  makeShowFolder({"tele.bmp", "mur.bmp"});
+  std::ofstream(stage / "mur.bmp") << "not a picture";
+  ::testing::internal::CaptureStderr();
+  build();
+  std::string said = ::testing::internal::GetCapturedStderr();
+  // tele.bmp fills three texture slots, and is named once.
+  EXPECT_EQ(said,
+            "warning: texture \"tele.bmp\": No such file or directory; drawn untextured\n"
+            "warning: texture \"mur.bmp\": not a BMP file; drawn untextured\n");
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_TRUE(postedQuits().empty());
+  EXPECT_EQ(intro->setupExitCode(), 0);
 }
 
 TEST_F(IntroTest, SceneFileFillsTheActiveStore) {

@@ -203,6 +203,50 @@ case "$scenario" in
     wait_exit 5
     [ "$status" != 0 ] || fail "exit status 0 without a song"
     ;;
+  signal_show)
+    # Interrupted while the show runs: it ends at once with the signal's status.
+    start_display 1024 768
+    start_program "$data" 1
+    find_window "$title" >/dev/null
+    sleep 1
+    kill -INT "$app"
+    wait_exit 3
+    [ "$status" = 130 ] || fail "exit status $status after SIGINT"
+    ;;
+  signal_box)
+    # Asked to stop while the "fx" box waits for an answer: the program and its box go.
+    start_display 1024 768
+    mkdir "$work/nopicture"
+    for f in "$data"/*; do [ "$(basename "$f")" = txt.bmp ] || ln -s "$f" "$work/nopicture/"; done
+    start_program "$work/nopicture" 1
+    find_window fx >/dev/null
+    grep -q '^picture "txt.bmp": No such file or directory$' "$work/stderr" || fail "no word of the picture"
+    kill -TERM "$app"
+    wait_exit 3
+    [ "$status" = 143 ] || fail "exit status $status after SIGTERM"
+    for _ in $(seq 40); do wmctrl -l | grep -q ' fx$' || break; sleep 0.05; done
+    ! wmctrl -l | grep -q ' fx$' || fail "the box outlived the program"
+    ;;
+  top_folder)
+    # Started where the show's files are not: one box, the picture's own status, no song box.
+    start_display 1024 768
+    start_program "$data/.." 1
+    box=$(find_window fx)
+    sleep 0.5
+    wmctrl -i -c "$box"
+    wait_exit 5
+    [ "$status" = 4 ] || fail "exit status $status without the pictures"
+    grep -q '^picture "wubo-kezlogo.bmp": No such file or directory$' "$work/stderr" || fail "no word of the picture"
+    ! grep -q 'zotintro.xm' "$work/stderr" || fail "a second failure followed"
+    ;;
+  no_sound_card)
+    # libasound's own complaints are kept out: our one line says it all.
+    status=0
+    (cd "$data" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=alsa "$program" 1) \
+      >"$work/stdout" 2>"$work/stderr" || status=$?
+    ! grep -q '^ALSA lib' "$work/stderr" || fail "libasound spoke"
+    [ "$(grep -c '^music: ' "$work/stderr")" -le 1 ] || fail "more than one line about the sound"
+    ;;
   no_display)
     launched=$(now_ns)
     status=0

@@ -60,8 +60,18 @@ bool writeUniformBmp(const std::string& path, int32_t width, int32_t height, uin
 }
 
 bool writePcx(const std::string& path, const std::vector<uint8_t>& data) {
+  // The header of an 8-bit 320 x 240 picture in one plane; the decoding reads none of it.
   std::vector<uint8_t> bytes(128, 0);
-  bytes[0] = 0x0A;  // a PCX header's maker byte; the loader reads none of the header
+  bytes[0] = 0x0A;  // maker
+  bytes[1] = 5;     // version
+  bytes[2] = 1;     // run-length encoded
+  bytes[3] = 8;     // bits per pixel
+  bytes[8] = 319 & 0xFF;
+  bytes[9] = 319 >> 8;
+  bytes[10] = 239;  // last column and row
+  bytes[65] = 1;    // planes
+  bytes[66] = 320 & 0xFF;
+  bytes[67] = 320 >> 8;  // bytes per line
   bytes.insert(bytes.end(), data.begin(), data.end());
   return writeFileBytes(path, bytes);
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tests/fx/fx_fixtures.h"
@@ -94,6 +96,49 @@ TEST(MaskTracerPcx, MissingOrHeaderOnlyFileGivesEmptyMask) {
   for (const std::string& path : {folder + "/none.pcx", folder + "/short.pcx"}) {
     MaskTracer tracer(path);
     for (size_t i = 0; i < MaskTracer::kMaskBytes; ++i) ASSERT_EQ(tracer.mask()[i], 0) << path;
+  }
+}
+
+TEST(MaskTracerPcx, AWrongFileIsNamedInOneWarning) {
+  std::string folder = makeTestFolder("pcxwarn");
+  std::vector<uint8_t> runs;  // 1280 runs of 60 zero pixels: the whole mask
+  for (int32_t i = 0; i < 1280; ++i) runs.insert(runs.end(), {0xFC, 0});
+  ASSERT_TRUE(writePcx(folder + "/good.pcx", runs));
+  ASSERT_TRUE(writePcx(folder + "/short.pcx", std::vector<uint8_t>(runs.begin(), runs.begin() + 200)));
+  ASSERT_TRUE(writePcx(folder + "/big.pcx", runs));
+  {
+    // A 640 x 480 header on the same pixels.
+    std::FILE* f = std::fopen((folder + "/big.pcx").c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 8, SEEK_SET);
+    const uint8_t corner[4] = {639 & 0xFF, 639 >> 8, 479 & 0xFF, 479 >> 8};
+    std::fwrite(corner, 1, 4, f);
+    std::fclose(f);
+  }
+  std::FILE* text = std::fopen((folder + "/text.pcx").c_str(), "wb");
+  ASSERT_NE(text, nullptr);
+  std::fputs("this is not a picture\n", text);
+  std::fclose(text);
+
+  struct Case {
+    const char* name;
+    const char* warning;  // empty: no word at all
+  };
+  const Case cases[] = {
+      {"good.pcx", ""},
+      {"none.pcx", "No such file or directory"},
+      {"text.pcx", "not a PCX file"},
+      {"big.pcx", "a 640 x 480 picture of 8 bits in 1 plane(s), not 320 x 240 of 8 bits in one"},
+      {"short.pcx", "truncated: 6000 of 76800 pixels, the rest left empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = folder + "/" + c.name;
+    ::testing::internal::CaptureStderr();
+    MaskTracer tracer(path);
+    std::string said = ::testing::internal::GetCapturedStderr();
+    std::string expected = *c.warning ? "warning: mask \"" + path + "\": " + c.warning + "\n" : "";
+    EXPECT_EQ(said, expected);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/offline_song.h"
@@ -98,6 +99,35 @@ TEST(OfflineSongErrors, BadArgumentsAndUnloadedSong) {
   EXPECT_EQ(song.render(nullptr, 1), E_INVALIDARG);
   EXPECT_EQ(song.render(buffer, -1), E_INVALIDARG);
   std::filesystem::remove(path);
+}
+
+}  // namespace
+
+namespace {
+
+// What loading the file says on standard error.
+std::string loadWarning(const std::string& path) {
+  ::testing::internal::CaptureStderr();
+  OfflineSong song;
+  Status status = song.load(path.c_str(), kRate);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, S_OK) << song.loadError();
+  return said;
+}
+
+TEST(OfflineSongWarnings, ATruncatedSongIsNamedOnceAndStillPlays) {
+  std::vector<uint8_t> whole = buildXm(XmFixture{});
+  std::string good = writeTempFile("whole.xm", whole);
+  EXPECT_EQ(loadWarning(good), "");
+  EXPECT_EQ(loadWarning(std::string(ZOT_DATA_DIR) + "/zotintro.xm"), "") << "the show's own song is whole";
+
+  std::vector<uint8_t> cut(whole.begin(), whole.end() - 100);
+  std::string truncated = writeTempFile("cut.xm", cut);
+  EXPECT_EQ(loadWarning(truncated), "warning: song \"" + truncated +
+                                        "\": truncated: its patterns or samples run past the file's end at byte " +
+                                        std::to_string(cut.size()) + ", the rest plays silent\n");
+  std::filesystem::remove(good);
+  std::filesystem::remove(truncated);
 }
 
 }  // namespace

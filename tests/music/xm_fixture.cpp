@@ -47,10 +47,15 @@ void putHeader(std::vector<uint8_t>& out, const XmFixture& fixture) {
   for (size_t i = 0; i < 256; ++i) put8(out, i < fixture.orders.size() ? fixture.orders[i] : 0);
 }
 
-// Row 0 strikes the instrument on channel 1; every other cell is empty (0x80: nothing present).
-void putPattern(std::vector<uint8_t>& out, int rows) {
+// Row 0 strikes the instrument on channel 1; every other cell is empty (0x80: nothing present),
+// but for a position jump to order `jump` (0 or more) in the last cell.
+void putPattern(std::vector<uint8_t>& out, int rows, int jump) {
   std::vector<uint8_t> data = {0x83, kNoteC4, 1};
   data.resize(static_cast<size_t>(rows * kChannels - 1) + 3, 0x80);
+  if (jump >= 0) {
+    data.pop_back();
+    data.insert(data.end(), {0x98, 0x0B, static_cast<uint8_t>(jump)});  // effect and parameter
+  }
   put32(out, 9);  // pattern header length
   put8(out, 0);   // packing type
   put16(out, rows);
@@ -117,7 +122,10 @@ RowStart rowOfFrame(const std::vector<RowStart>& starts, int64_t frame) {
 std::vector<uint8_t> buildXm(const XmFixture& fixture) {
   std::vector<uint8_t> out;
   putHeader(out, fixture);
-  for (int rows : fixture.patternRows) putPattern(out, rows);
+  for (size_t i = 0; i < fixture.patternRows.size(); ++i) {
+    int jump = i < fixture.patternJumps.size() ? fixture.patternJumps[i] : -1;
+    putPattern(out, fixture.patternRows[i], jump);
+  }
   putInstrument(out);
   return out;
 }

@@ -13,6 +13,8 @@ struct XmFixture {
   int restartPosition = 0;
   std::vector<uint8_t> orders = {0, 1, 0};
   std::vector<int> patternRows = {16, 8};
+  // Per pattern: the order its last row jumps to with effect B, or -1 (none; the default).
+  std::vector<int> patternJumps;
 
   // Frames one row lasts at the mixing rate (exact when 2.5 * rate / bpm is whole).
   int64_t rowFrames(int mixRate) const;

@@ -32,4 +32,16 @@ bool parseCaptureOptions(int argc, const char* const* argv, CaptureOptions* out,
 // Whether the position (seconds, order, row) has reached the mark.
 bool markReached(const ShowMark& mark, double seconds, int32_t order, int32_t row);
 
+// What --out names, told by its extension (any case) or a folder.
+enum class OutputKind { Mp4, WebM, ContactSheet, PngFolder };
+// A folder only when the path ends in '/' or names an existing folder; otherwise the
+// extension must be one we write. False with the list of what is supported when it is not.
+bool chooseOutputKind(const std::string& out, OutputKind* kind, std::string* error);
+
+// Whether the --from .. --to range holds any frame of a show that stops at order endOrder
+// (the song's order count or the show's last order, the smaller) or after songSeconds,
+// whichever comes first. False with the reason when it is empty or starts past the end.
+bool checkCaptureRange(const ShowMark& from, const ShowMark& to, int32_t endOrder, double songSeconds,
+                       std::string* error);
+
 extern const char* const kCaptureUsage;

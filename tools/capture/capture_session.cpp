@@ -1,6 +1,7 @@
 // One offline capture of the show.
 #include "tools/capture/capture_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,12 @@ CaptureResult CaptureSession::run() {
     result.error = std::string("cannot load the song \"") + kSongFile + "\": " + song.loadError();
     return result;
   }
+  // An empty range, or one past the song's end, is said before anything is made.
+  int32_t endOrder = std::min(song.orderCount(), kEndOrder);
+  if (!checkCaptureRange(options.from, options.to, endOrder, song.durationSeconds(), &result.error)) {
+    result.exitCode = 2;
+    return result;
+  }
   const int32_t width = kScreenWidth * options.scale;
   const int32_t height = kScreenHeight * options.scale;
   if (sink && !sink->begin(width, height, options.fps, kSampleRate, &result.error)) {
@@ -50,16 +57,12 @@ CaptureResult CaptureSession::run() {
   OffscreenWindow offscreen(Rect{0, 0, kScreenWidth, kScreenHeight},
                             DisplayMode{kScreenWidth, kScreenHeight, kScreenBitsPerPixel, 60}, this);
   window = &offscreen;
-  bool malformed = false;
-  ShowFactory makeShow = [&](Window* owner, int32_t windowed) -> ShowFrame* {
-    auto* intro = new Intro(owner, windowed, clock, song);
-    malformed = intro->sceneMalformed();
-    return intro;
-  };
+  IntroOutcome outcome;
+  ShowFactory makeShow = introFactory(clock, song, &outcome);
   wallStart = wallSeconds();
   clock.setFrame(0);
   Application application(&offscreen, 1, makeShow);
-  if (malformed) {
+  if (outcome.sceneMalformed) {
     result.exitCode = kLoadMalformed;
     result.error = "the scene file is malformed";
     return result;
@@ -82,7 +85,12 @@ Status CaptureSession::present(Surface& source, const Rect*) {
   result.lastOrder = order;
   result.lastRow = row;
   double seconds = static_cast<double>(frame) / options.fps;
-  if (!writing && markReached(options.from, seconds, order, row)) writing = true;
+  if (stopFlag && *stopFlag != 0 && result.stoppedBy == 0) {
+    result.stoppedBy = *stopFlag;
+    writing = false;
+    window->postQuit(128 + result.stoppedBy);
+  }
+  if (!writing && result.stoppedBy == 0 && markReached(options.from, seconds, order, row)) writing = true;
   if (writing && markReached(options.to, seconds, order, row)) {
     writing = false;
     window->postQuit(0);

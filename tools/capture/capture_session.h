@@ -2,6 +2,7 @@
 // its presents taken as video frames.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ struct CaptureResult {
   int64_t songFrames = 0;    // audio frames rendered
   int32_t lastOrder = 0;
   int32_t lastRow = 0;
+  int32_t stoppedBy = 0;     // the signal that stopped the capture early, or 0
   std::string error;
 };
 
@@ -55,6 +57,10 @@ class CaptureSession final : public Presenter {
     hookContext = context;
   }
 
+  // A signal number set from outside (a signal handler) stops the capture at the next frame:
+  // the output is completed with what was written so far.
+  void setStopFlag(const volatile sig_atomic_t* flag) { stopFlag = flag; }
+
   Status present(Surface& source, const Rect* dest) override;
 
  private:
@@ -67,6 +73,7 @@ class CaptureSession final : public Presenter {
   OfflineSong song;
   ProgressBar progress;
   class Window* window = nullptr;
+  const volatile sig_atomic_t* stopFlag = nullptr;
   FrameHook frameHook = nullptr;
   void* hookContext = nullptr;
   std::vector<uint8_t> scaled;

@@ -19,6 +19,9 @@ pid_t spawn(const std::vector<std::string>& args, int* stdinPipe) {
   if (stdinPipe && pipe(fds) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
+    // Out of the terminal's process group: Ctrl-C reaches the capture alone, which then
+    // closes the pipe and lets the encoder complete the shorter video.
+    setpgid(0, 0);
     if (stdinPipe) {
       dup2(fds[0], 0);
       close(fds[0]);
@@ -72,8 +75,12 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 FfmpegSink::~FfmpegSink() {
   if (videoPipe >= 0) close(videoPipe);
   if (videoEncoder > 0) {
+    // Never finished: nothing of it is worth keeping.
     kill(videoEncoder, SIGTERM);
     waitSucceeded(videoEncoder);
+    audio.close();
+    std::remove(videoPath.c_str());
+    std::remove(audioPath.c_str());
   }
 }
 
@@ -82,8 +89,10 @@ bool FfmpegSink::begin(int32_t width, int32_t height, int32_t fps, int32_t sampl
   frameWidth = width;
   frameHeight = height;
   bool webm = container == Container::WebM;
-  videoPath = outPath + (webm ? ".video.webm" : ".video.mkv");
-  audioPath = outPath + ".audio.wav";
+  // Named after this process too: two captures to the same output keep apart.
+  std::string temporary = outPath + "." + std::to_string(getpid());
+  videoPath = temporary + (webm ? ".video.webm" : ".video.mkv");
+  audioPath = temporary + ".audio.wav";
   if (!audio.open(audioPath, sampleRate)) {
     *error = "cannot write " + audioPath;
     return false;
@@ -124,6 +133,8 @@ bool FfmpegSink::finish(std::string* error) {
   bool audioOk = audio.close();
   if (!videoOk || !audioOk) {
     *error = videoOk ? "cannot complete " + audioPath : "ffmpeg failed to encode the video (is ffmpeg installed?)";
+    std::remove(videoPath.c_str());
+    std::remove(audioPath.c_str());
     return false;
   }
   bool webm = container == Container::WebM;
@@ -134,11 +145,14 @@ bool FfmpegSink::finish(std::string* error) {
   } else {
     mux.insert(mux.end(), {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"});
   }
-  mux.push_back(outPath);
+  // Made beside the output and renamed onto it whole: a half-made file is never the output.
+  std::string muxPath = videoPath.substr(0, videoPath.rfind(".video.")) + (webm ? ".part.webm" : ".part.mp4");
+  mux.push_back(muxPath);
   pid_t muxer = spawn(mux, nullptr);
-  bool ok = muxer > 0 && waitSucceeded(muxer);
+  bool ok = muxer > 0 && waitSucceeded(muxer) && std::rename(muxPath.c_str(), outPath.c_str()) == 0;
   std::remove(videoPath.c_str());
   std::remove(audioPath.c_str());
+  std::remove(muxPath.c_str());
   if (!ok) *error = "ffmpeg failed to mux " + outPath;
   return ok;
 }
