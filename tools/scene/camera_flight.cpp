@@ -22,16 +22,16 @@ struct TurnStretch {
 };
 
 constexpr TurnStretch kTurnPlan[] = {
-    {.endTick = orderTick(4), .degreesPerSecond = 7.0},        // 3: the groove walks us in
+    {.endTick = orderTick(4), .degreesPerSecond = 8.0},        // 3: the groove walks us in
     {.endTick = orderTick(5), .degreesPerSecond = 9.0},        // 4: the lead lifts the pace a little
     {.endTick = orderTick(5, 32), .degreesPerSecond = 14.0},   // 5: accent, the spiral opens ahead
     {.endTick = orderTick(6), .degreesPerSecond = 12.0},
-    {.endTick = orderTick(6, 32), .degreesPerSecond = 13.0},   // 6: the build
-    {.endTick = orderTick(6, 56), .degreesPerSecond = 15.0},
-    {.endTick = orderTick(7), .degreesPerSecond = 17.0},       // the fill
-    {.endTick = orderTick(7, 32), .degreesPerSecond = 5.0},    // 7: breakdown, almost still
-    {.endTick = orderTick(8), .degreesPerSecond = 4.0},
-    {.endTick = orderTick(8, 24), .degreesPerSecond = 15.0},   // 8: the drop
+    {.endTick = orderTick(6, 32), .degreesPerSecond = 12.0},   // 6: the build
+    {.endTick = orderTick(6, 56), .degreesPerSecond = 14.0},
+    {.endTick = orderTick(7), .degreesPerSecond = 16.0},       // the fill
+    {.endTick = orderTick(7, 32), .degreesPerSecond = 4.0},    // 7: breakdown, almost still
+    {.endTick = orderTick(8), .degreesPerSecond = 3.0},
+    {.endTick = orderTick(8, 24), .degreesPerSecond = 14.0},   // 8: the drop
     {.endTick = orderTick(8, 48), .degreesPerSecond = 15.0},
     {.endTick = orderTick(9), .degreesPerSecond = 16.0},
     {.endTick = orderTick(9, 24), .degreesPerSecond = 17.0},   // 9: the peak
@@ -40,11 +40,13 @@ constexpr TurnStretch kTurnPlan[] = {
     {.endTick = orderTick(10, 16), .degreesPerSecond = 12.0},  // 10: the outro slows us down
     {.endTick = orderTick(10, 32), .degreesPerSecond = 9.0},
     {.endTick = orderTick(10, 48), .degreesPerSecond = 6.0},
-    {.endTick = orderTick(11), .degreesPerSecond = 3.0},       // the riser: facing the wall of screens
+    // The riser: the wall of screens ahead. The last key lies past the flight's end, as the show wants
+    // one beyond every moment it evaluates.
+    {.endTick = orderTick(11, 8), .degreesPerSecond = 3.0},
 };
 static_assert(std::size(kTurnPlan) + 1 <= 20, "the show keeps twenty target keys");
 
-constexpr double kStartAngle = 10.0 * kDegree;
+constexpr double kStartAngle = 15.0 * kDegree;  // the start wall well behind the eye
 constexpr double kTargetDistance = 300.0;
 constexpr double kLookInward = 12.0 * kDegree;  // a little across the corridor, towards the spiral's axis
 constexpr double kEyeSmoothing = 1.5;           // seconds over which the eye averages the view's heading
@@ -78,16 +80,16 @@ double headingAt(double t) {
 
 // How far the view looks across the corridor, inwards: further while the breakdown holds still.
 double lookInwardAt(double t) {
-  return kLookInward + 16.0 * kDegree * bump(t, seconds(orderTick(7)), seconds(orderTick(7, 40)),
+  return kLookInward + 20.0 * kDegree * bump(t, seconds(orderTick(7)), seconds(orderTick(7, 40)),
                                               seconds(orderTick(8)), seconds(orderTick(8, 32)));
 }
 
 // The eye keeps to the middle, drifts to the outer wall for the breakdown's long view and in towards
 // the inner wall for the peak's tighter turns.
 double eyeRadiusAt(double t) {
-  return 19.5 + 3.0 * bump(t, seconds(orderTick(7)), seconds(orderTick(7, 48)), seconds(orderTick(8)),
+  return 19.5 + 2.0 * bump(t, seconds(orderTick(7)), seconds(orderTick(7, 48)), seconds(orderTick(8)),
                            seconds(orderTick(8, 32))) -
-         1.5 * bump(t, seconds(orderTick(9)), seconds(orderTick(9, 32)), seconds(orderTick(10)),
+         1.0 * bump(t, seconds(orderTick(9)), seconds(orderTick(9, 32)), seconds(orderTick(10)),
                     seconds(orderTick(10, 48)));
 }
 
