@@ -300,7 +300,7 @@ double designedBrightness(const Vec3& p, const Vec3& n) {
     const double fromFloor = std::max(0.0, std::min(h, kHeight - h)) / (kHeight * 0.5);
     corner = 0.5 + 0.5 * smoothstep(0.0, 0.3, std::max(fromWall, fromFloor));
     const double bay = std::sin(std::numbers::pi * *angle / kBayAngle);
-    pool = 0.55 + 0.45 * bay * bay;
+    pool = 0.42 + 0.58 * bay * bay;
     ends = 0.35 + 0.65 * smoothstep(0.0, 40.0 * kDegree, *angle) *
                       (1.0 - 0.6 * smoothstep(kEndAngle - 120.0 * kDegree, kEndAngle, *angle));
   }
