@@ -22,9 +22,9 @@ struct TurnStretch {
 };
 
 constexpr TurnStretch kTurnPlan[] = {
-    {.endTick = orderTick(4), .degreesPerSecond = 8.0},        // 3: the groove walks us in
-    {.endTick = orderTick(5), .degreesPerSecond = 9.0},        // 4: the lead lifts the pace a little
-    {.endTick = orderTick(5, 32), .degreesPerSecond = 14.0},   // 5: accent, the spiral opens ahead
+    {.endTick = orderTick(4), .degreesPerSecond = 7.5},        // 3: the groove walks us in
+    {.endTick = orderTick(5), .degreesPerSecond = 8.5},        // 4: the lead lifts the pace a little
+    {.endTick = orderTick(5, 32), .degreesPerSecond = 16.0},   // 5: accent, the spiral opens ahead
     {.endTick = orderTick(6), .degreesPerSecond = 12.0},
     {.endTick = orderTick(6, 32), .degreesPerSecond = 12.0},   // 6: the build
     {.endTick = orderTick(6, 56), .degreesPerSecond = 14.0},
