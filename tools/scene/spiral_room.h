@@ -66,5 +66,5 @@ std::optional<double> corridorAngle(const Vec3& p, double slack = 0.0);
 bool insideCorridor(const Vec3& p, double margin);
 
 // Every mesh of the room in scene coordinates, in the order the scene file declares them, with normals
-// shaped for the light (see shapeNormals in spiral_room.cpp).
+// shaped for the light (see placeAndLight in spiral_room.cpp).
 std::vector<BuiltMesh> buildSpiralRoom();
