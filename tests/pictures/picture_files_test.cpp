@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -98,29 +100,41 @@ TEST_P(ShowPicture, CornersArePureBlack) {
   }
 }
 
-TEST_P(RoomTexture, HasDetailInEveryQuarter) {
+double lumaAt(const std::vector<uint8_t>& b, const PictureCase& c, int32_t x, int32_t y) {
+  const uint32_t p = bmpPixel(b, c.width, c.height, x, y);
+  return ((p >> 16) & 255) * 0.3 + ((p >> 8) & 255) * 0.59 + (p & 255) * 0.11;
+}
+
+TEST_P(RoomTexture, IsSoftEverywhere) {
   const PictureCase& c = GetParam();
   const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/" + c.name);
   ASSERT_GE(b.size(), 54u);
-  // Each quarter of a texture has detail of its own: random texture coordinates show any piece.
+  // Random texture coordinates show any piece of a texture on any triangle, point-sampled: each quarter
+  // keeps some broad variation, but within a narrow range and with nothing fine, or it shimmers.
+  constexpr int32_t kCoordinateStep = 4;  // texels between neighbouring texture coordinates (256 / 64)
   for (int32_t qy = 0; qy < 2; ++qy) {
     for (int32_t qx = 0; qx < 2; ++qx) {
       double sum = 0.0;
       double sumSquares = 0.0;
+      double stepChange = 0.0;
       int32_t count = 0;
       for (int32_t y = qy * c.height / 2; y < (qy + 1) * c.height / 2; ++y) {
         for (int32_t x = qx * c.width / 2; x < (qx + 1) * c.width / 2; ++x) {
-          const uint32_t p = bmpPixel(b, c.width, c.height, x, y);
-          const double luma = ((p >> 16) & 255) * 0.3 + ((p >> 8) & 255) * 0.59 + (p & 255) * 0.11;
+          const double luma = lumaAt(b, c, x, y);
           sum += luma;
           sumSquares += luma * luma;
+          stepChange += std::fabs(luma - lumaAt(b, c, (x + kCoordinateStep) % c.width, y)) +
+                        std::fabs(luma - lumaAt(b, c, x, (y + kCoordinateStep) % c.height));
           ++count;
         }
       }
       const double mean = sum / count;
-      const double deviation = sumSquares / count - mean * mean;
-      EXPECT_GT(mean, 40.0) << "quarter " << qx << "," << qy << " too dark";
-      EXPECT_GT(deviation, 100.0) << "quarter " << qx << "," << qy << " flat";
+      const double deviation = std::sqrt(std::max(0.0, sumSquares / count - mean * mean));
+      SCOPED_TRACE("quarter " + std::to_string(qx) + "," + std::to_string(qy));
+      EXPECT_GT(mean, 40.0) << "too dark";
+      EXPECT_GT(deviation, 1.5) << "flat";
+      EXPECT_LT(deviation, 16.0) << "too wide a range";
+      EXPECT_LT(stepChange / (2.0 * count), 2.5) << "fine detail";
     }
   }
 }

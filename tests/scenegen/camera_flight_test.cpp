@@ -5,19 +5,23 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/scenegen/scene_reading.h"
+#include "tools/scene/flight_plan.h"
 #include "tools/scene/spiral_room.h"
 
 namespace {
 
-constexpr int32_t kFlightTicks = 294912;    // song orders 3 to 10 at 4800 ticks a second
+constexpr int32_t kFlightTicks = flight::kFlightTicks;  // song orders 3 to 10
 constexpr int32_t kTicksPerFrame = 80;      // 60 frames a second
 constexpr double kNearPlaneMargin = 1.2;    // the near plane is at 1
 constexpr double kEyeWallMargin = 1.5;
 constexpr double kMinimumTargetDistance = 4.0;
+constexpr double kClearSight = 6.0;         // free corridor straight ahead of the eye, at least
 constexpr Vec3 kUpHint{-3.0, -1.0, 5.0};
 
 struct Triangle {
@@ -111,17 +115,19 @@ struct CameraAt {
   Vec3 target;
 };
 
-// The show's evaluation: the first key later than the tick ends the segment; weights and sums in 32-bit floats.
+// The show's evaluation: the first key later than the tick ends the segment, the last keys are held; weights
+// and sums in 32-bit floats.
 CameraAt evaluateLikeTheShow(const ReadScene& scene, int32_t ticks) {
+  ticks = std::min({ticks, scene.eye.back().tick, scene.target.back().tick});
   size_t i = 1;
-  while (scene.eye[i].tick <= ticks) ++i;
+  while (i + 1 < scene.eye.size() && scene.eye[i].tick <= ticks) ++i;
   const int32_t t0 = scene.eye[i - 1].tick, t1 = scene.eye[i].tick;
   const auto eyeA = static_cast<float>(static_cast<double>(t1 - ticks) / (t1 - t0));
   const auto eyeB = static_cast<float>(static_cast<double>(ticks - t0) / (t1 - t0));
   const Float3& e0 = scene.eye[i - 1].position;
   const Float3& e1 = scene.eye[i].position;
   size_t j = 1;
-  while (static_cast<float>(scene.target[j].tick) <= static_cast<float>(ticks)) ++j;
+  while (j + 1 < scene.target.size() && static_cast<float>(scene.target[j].tick) <= static_cast<float>(ticks)) ++j;
   const int32_t s0 = scene.target[j - 1].tick, s1 = scene.target[j].tick;
   const auto targetA = static_cast<float>(static_cast<double>(s1 - ticks) / (s1 - s0));
   const auto targetB = static_cast<float>(static_cast<double>(ticks - s0) / (s1 - s0));
@@ -165,18 +171,24 @@ TEST_F(SpiralFlight, EveryFrameLooksDownTheCorridorFromInsideIt) {
   ASSERT_TRUE(scene.errors.empty());
   const std::vector<MeshBounds> meshes = collectTriangles(scene);
   double nearestSeen = std::numeric_limits<double>::max();
+  int32_t nearestTick = 0;
   int32_t failures = 0;
   for (int32_t ticks = 0; ticks <= kFlightTicks && failures < 5; ticks += kTicksPerFrame) {
     const CameraAt at = evaluateLikeTheShow(scene, ticks);
     const double sight = length(at.target - at.eye);
     const double nearest = nearestDistance(meshes, at.eye, 10.0);
-    nearestSeen = std::min(nearestSeen, nearest);
+    if (nearest < nearestSeen) {
+      nearestSeen = nearest;
+      nearestTick = ticks;
+    }
     bool ok = insideCorridor(at.eye, kEyeWallMargin) && sight > kMinimumTargetDistance && nearest > kNearPlaneMargin;
-    // The line of sight runs through the corridor's free space and hits nothing before the target.
-    for (int32_t k = 1; k <= 16 && ok; ++k) ok = insideCorridor(lerp(at.eye, at.target, k / 16.0), 0.5);
-    ok = ok && sightIsClear(meshes, at.eye, at.target);
-    // The up hint must never be near the view direction, or the view matrix cannot be built.
+    // The target stands far beyond the walls; the first stretch of the line of sight runs through the
+    // corridor's free space and hits nothing.
     const Vec3 view = normalize(at.target - at.eye);
+    const Vec3 ahead = at.eye + view * kClearSight;
+    for (int32_t k = 1; k <= 16 && ok; ++k) ok = insideCorridor(lerp(at.eye, ahead, k / 16.0), 0.5);
+    ok = ok && sightIsClear(meshes, at.eye, ahead);
+    // The up hint must never be near the view direction, or the view matrix cannot be built.
     ok = ok && std::fabs(dot(view, normalize(kUpHint))) < 0.9;
     if (!ok) {
       ++failures;
@@ -186,23 +198,67 @@ TEST_F(SpiralFlight, EveryFrameLooksDownTheCorridorFromInsideIt) {
     }
   }
   RecordProperty("nearest_triangle", std::to_string(nearestSeen));
-  std::printf("nearest triangle to the eye over the flight: %.3f\n", nearestSeen);
+  std::printf("nearest triangle to the eye over the flight: %.3f at tick %d\n", nearestSeen, nearestTick);
   EXPECT_GT(nearestSeen, 2.0);
 }
 
-TEST_F(SpiralFlight, CameraComesToRestAtTheEndOfTheFlight) {
+// Eye travel and mean turn rate (degrees a second) over one song order of the flight.
+struct OrderMotion {
+  double travel = 0.0;
+  double turnRate = 0.0;
+};
+
+OrderMotion motionOver(const ReadScene& scene, int32_t order) {
+  OrderMotion motion;
+  const int32_t first = flight::orderTick(order);
+  const int32_t last = std::min(flight::orderTick(order + 1), kFlightTicks - kTicksPerFrame);
+  int32_t frames = 0;
+  for (int32_t ticks = first; ticks < last; ticks += kTicksPerFrame) {
+    const CameraAt a = evaluateLikeTheShow(scene, ticks);
+    const CameraAt b = evaluateLikeTheShow(scene, ticks + kTicksPerFrame);
+    motion.travel += length(b.eye - a.eye);
+    const double cosine = std::clamp(dot(normalize(a.target - a.eye), normalize(b.target - b.eye)), -1.0, 1.0);
+    motion.turnRate += std::acos(cosine) * 180.0 / std::numbers::pi * 60.0;
+    ++frames;
+  }
+  motion.turnRate /= frames;
+  return motion;
+}
+
+TEST_F(SpiralFlight, TheFlightAnswersTheSong) {
   const ReadScene& scene = *scene_;
   ASSERT_TRUE(scene.errors.empty());
-  // Keys sit on whole frames, the flight's end does not: what remains after it is too small to see.
+  OrderMotion motion[11];
+  for (int32_t order = 3; order <= 10; ++order) motion[order] = motionOver(scene, order);
+  // The breakdown holds almost still; the drop and the peak are the fastest stretches of the flight.
+  for (int32_t order : {3, 4, 5, 6, 8, 9}) EXPECT_LT(motion[7].travel * 2.0, motion[order].travel) << order;
+  for (int32_t order : {3, 4, 5, 6, 7, 10}) {
+    EXPECT_GT(motion[9].travel, motion[order].travel) << order;
+    EXPECT_GT(motion[8].travel, motion[order].travel) << order;
+  }
+  // The first accent turns the view faster than the orders before it.
+  EXPECT_GT(motion[5].turnRate, motion[4].turnRate + 2.0);
+}
+
+TEST_F(SpiralFlight, EndsSlowingDownBeforeTheWallOfScreens) {
+  const ReadScene& scene = *scene_;
+  ASSERT_TRUE(scene.errors.empty());
   const CameraAt end = evaluateLikeTheShow(scene, kFlightTicks);
-  const CameraAt held = {toVec3(scene.eye.back().position), toVec3(scene.target.back().position)};
-  EXPECT_LT(length(end.eye - held.eye), 0.01);
-  EXPECT_LT(length(end.target - held.target), 0.01);
-  // Slowing down: the last second moves the eye far less than a second at cruising speed.
+  // Slowing down: the last second moves the eye far less than a second at the peak.
   const CameraAt secondBefore = evaluateLikeTheShow(scene, kFlightTicks - 4800);
-  const CameraAt cruise0 = evaluateLikeTheShow(scene, 4800 * 10);
-  const CameraAt cruise1 = evaluateLikeTheShow(scene, 4800 * 11);
-  EXPECT_LT(length(end.eye - secondBefore.eye), 0.25 * length(cruise1.eye - cruise0.eye));
+  const CameraAt peak0 = evaluateLikeTheShow(scene, flight::orderTick(9));
+  const CameraAt peak1 = evaluateLikeTheShow(scene, flight::orderTick(9) + 4800);
+  EXPECT_LT(length(end.eye - secondBefore.eye), 0.25 * length(peak1.eye - peak0.eye));
+  // The last line of sight leaves the corridor's free space through the end wall, where the screens hang.
+  const Vec3 view = normalize(end.target - end.eye);
+  std::optional<double> lastAngle;
+  for (double along = 0.25; along < 40.0; along += 0.25) {
+    const Vec3 p = end.eye + view * along;
+    if (!insideCorridor(p, 0.0)) break;
+    lastAngle = corridorAngle(pointInRoom(p));
+  }
+  ASSERT_TRUE(lastAngle.has_value());
+  EXPECT_GT(*lastAngle, spiral::kEndAngle - 1.0 * spiral::kDegree);
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ TEST(SpiralSceneFile, EveryElementReachesTheSceneAsMeant) {
   for (size_t m = 0; m < 12; ++m) {
     SCOPED_TRACE(m);
     const ReadMaterial& material = scene.materials[m];
-    EXPECT_EQ(material.ambientLines, 1);
+    // Only the screens glow by the show's white ambient level; the point light shades the rest.
+    EXPECT_EQ(material.ambientLines, m <= 2 ? 1 : 0);
     EXPECT_EQ(material.diffuseLines, 1);
     EXPECT_EQ(material.specularLines, 1);
     EXPECT_EQ(material.shineLines, 1);

@@ -16,7 +16,7 @@ Image makeTextPicture(TextRenderer* text);
 Image makeCrosshairPicture();
 // 32 x 32: the soft glow every particle draws.
 Image makeParticlePicture();
-// Room textures, 256 x 256, rich everywhere since each triangle shows a random piece.
+// Room textures, 256 x 256, soft everywhere since each triangle shows a random piece (soft_texture.h).
 Image makeTeleTexture();
 Image makeMetalTexture();
 Image makeWallTexture();

@@ -19,22 +19,25 @@ struct RoomMaterial {
   double diffuse[3];
   double specular;
   double shine;
+  // An ambient line lights a material fully by the show's white ambient level: only what should glow
+  // has one; the rest is shaded by the point light alone.
+  bool glows = false;
 };
 
 // In material-number order; the show pairs the numbers with these same pictures.
 constexpr RoomMaterial kMaterials[kRoomMaterialCount] = {
-    {"Ecran bleu", "tele.bmp", {0.80, 0.86, 0.95}, 0.90, 0.40},
-    {"Ecran vert", "tele.bmp", {0.82, 0.95, 0.84}, 0.90, 0.40},
-    {"Ecran rose", "tele.bmp", {0.95, 0.82, 0.88}, 0.90, 0.40},
-    {"Metal poutre", "metal.bmp", {0.62, 0.64, 0.68}, 0.80, 0.55},
-    {"Metal tuyau", "metal.bmp", {0.72, 0.72, 0.75}, 0.85, 0.60},
-    {"Mur", "mur.bmp", {0.78, 0.74, 0.68}, 0.20, 0.10},
-    {"Plafond", "plafon.bmp", {0.80, 0.80, 0.80}, 0.10, 0.10},
-    {"Sol", "plafon.bmp", {0.65, 0.62, 0.60}, 0.30, 0.20},
-    {"Tele noire", "tvset.bmp", {0.35, 0.35, 0.38}, 0.60, 0.35},
-    {"Tele bois", "tvset.bmp", {0.62, 0.45, 0.30}, 0.40, 0.25},
-    {"Tele creme", "tvset.bmp", {0.88, 0.84, 0.72}, 0.50, 0.30},
-    {"Tele rouge", "tvset.bmp", {0.75, 0.22, 0.20}, 0.60, 0.35},
+    {.name = "Ecran bleu", .bitmap = "tele.bmp", .diffuse = {0.80, 0.86, 0.95}, .specular = 0.90, .shine = 0.40, .glows = true},
+    {.name = "Ecran vert", .bitmap = "tele.bmp", .diffuse = {0.82, 0.95, 0.84}, .specular = 0.90, .shine = 0.40, .glows = true},
+    {.name = "Ecran rose", .bitmap = "tele.bmp", .diffuse = {0.95, 0.82, 0.88}, .specular = 0.90, .shine = 0.40, .glows = true},
+    {.name = "Metal poutre", .bitmap = "metal.bmp", .diffuse = {0.86, 0.90, 0.98}, .specular = 0.80, .shine = 0.55},
+    {.name = "Metal tuyau", .bitmap = "metal.bmp", .diffuse = {0.92, 0.92, 0.96}, .specular = 0.85, .shine = 0.60},
+    {.name = "Mur", .bitmap = "mur.bmp", .diffuse = {1.00, 0.96, 0.90}, .specular = 0.20, .shine = 0.10},
+    {.name = "Plafond", .bitmap = "plafon.bmp", .diffuse = {0.88, 0.88, 0.92}, .specular = 0.10, .shine = 0.10},
+    {.name = "Sol", .bitmap = "plafon.bmp", .diffuse = {0.70, 0.66, 0.62}, .specular = 0.30, .shine = 0.20},
+    {.name = "Tele noire", .bitmap = "tvset.bmp", .diffuse = {0.32, 0.32, 0.36}, .specular = 0.60, .shine = 0.35},
+    {.name = "Tele bois", .bitmap = "tvset.bmp", .diffuse = {0.82, 0.56, 0.36}, .specular = 0.40, .shine = 0.25},
+    {.name = "Tele creme", .bitmap = "tvset.bmp", .diffuse = {0.96, 0.91, 0.78}, .specular = 0.50, .shine = 0.30},
+    {.name = "Tele rouge", .bitmap = "tvset.bmp", .diffuse = {0.92, 0.30, 0.25}, .specular = 0.60, .shine = 0.35},
 };
 
 void writeTriple(TextOut& out, int32_t depth, const char* keyword, const Vec3& v) {
@@ -73,7 +76,7 @@ void writeMaterial(TextOut& out, int32_t number, const RoomMaterial& material) {
   out.line(2, "*MATERIAL_NAME \"%s\"", material.name);
   out.line(2, "*MATERIAL_CLASS \"Standard\"");
   // Ambient as the package locks it to diffuse; colours precede the shine line, which closes the material.
-  writeColour(out, 2, "*MATERIAL_AMBIENT", material.diffuse);
+  if (material.glows) writeColour(out, 2, "*MATERIAL_AMBIENT", material.diffuse);
   writeColour(out, 2, "*MATERIAL_DIFFUSE", material.diffuse);
   const double specular[3] = {material.specular, material.specular, material.specular};
   writeColour(out, 2, "*MATERIAL_SPECULAR", specular);

@@ -1,5 +1,8 @@
-// Camera flight: the eye weaves along the corridor and eases to a stop before the far wall of sets; the target
-// leads it by a fixed angle and is keyed sparsely, since the show joins target keys with straight lines.
+// Camera flight on the music. The show joins the target keys with straight lines and has only twenty of
+// them, so the target stands far beyond the walls: seen from the eye, a far point sliding along a chord
+// turns the view at a steady rate, and where two chords meet the target's change of course points along
+// the line of sight, which turns nothing. The turn rate is thus a staircase of small steps, with big steps
+// only on the accents the song gives. The eye, sampled densely, follows the view's heading smoothly.
 #include "tools/scene/camera_flight.h"
 
 #include <algorithm>
@@ -12,38 +15,103 @@ namespace {
 using namespace spiral;
 using namespace flight;
 
-constexpr double kStartAngle = 8.0 * kDegree;
-constexpr double kStopAngle = kEndAngle - 28.0 * kDegree;
-constexpr double kCruiseShare = 0.86;  // share of the flight at full speed; the rest slows to a stop
-constexpr double kTargetLead = 32.0 * kDegree;
-constexpr double kTargetLastAngle = kEndAngle - 6.0 * kDegree;  // stays in front of the sets on the end wall
-constexpr double kTargetRadius = 19.6;
-constexpr double kTargetHeight = 2.9;
+// Until endTick, the view turns at a steady rate round the room's vertical.
+struct TurnStretch {
+  int32_t endTick;
+  double degreesPerSecond;
+};
 
-// Share of the eye's travel done at a share u of the flight: constant speed, then an even slow-down to rest.
-double travelShare(double u) {
-  const double speed = 2.0 / (1.0 + kCruiseShare);
-  if (u <= kCruiseShare) return speed * u;
-  const double late = std::min(u, 1.0) - kCruiseShare;
-  return speed * kCruiseShare + speed * late - speed * late * late / (2.0 * (1.0 - kCruiseShare));
+constexpr TurnStretch kTurnPlan[] = {
+    {.endTick = orderTick(4), .degreesPerSecond = 7.5},        // 3: the groove walks us in
+    {.endTick = orderTick(5), .degreesPerSecond = 8.5},        // 4: the lead lifts the pace a little
+    {.endTick = orderTick(5, 32), .degreesPerSecond = 16.0},   // 5: accent, the spiral opens ahead
+    {.endTick = orderTick(6), .degreesPerSecond = 12.0},
+    {.endTick = orderTick(6, 32), .degreesPerSecond = 12.0},   // 6: the build
+    {.endTick = orderTick(6, 56), .degreesPerSecond = 14.0},
+    {.endTick = orderTick(7), .degreesPerSecond = 16.0},       // the fill
+    {.endTick = orderTick(7, 32), .degreesPerSecond = 4.0},    // 7: breakdown, almost still
+    {.endTick = orderTick(8), .degreesPerSecond = 3.0},
+    {.endTick = orderTick(8, 24), .degreesPerSecond = 14.0},   // 8: the drop
+    {.endTick = orderTick(8, 48), .degreesPerSecond = 15.0},
+    {.endTick = orderTick(9), .degreesPerSecond = 16.0},
+    {.endTick = orderTick(9, 24), .degreesPerSecond = 17.0},   // 9: the peak
+    {.endTick = orderTick(9, 48), .degreesPerSecond = 17.0},
+    {.endTick = orderTick(10), .degreesPerSecond = 15.0},
+    {.endTick = orderTick(10, 16), .degreesPerSecond = 12.0},  // 10: the outro slows us down
+    {.endTick = orderTick(10, 32), .degreesPerSecond = 9.0},
+    {.endTick = orderTick(10, 48), .degreesPerSecond = 6.0},
+    // The riser: the wall of screens ahead. The last key lies past the flight's end, as the show wants
+    // one beyond every moment it evaluates.
+    {.endTick = orderTick(11, 8), .degreesPerSecond = 3.0},
+};
+static_assert(std::size(kTurnPlan) + 1 <= 20, "the show keeps twenty target keys");
+
+constexpr double kStartAngle = 15.0 * kDegree;  // the start wall well behind the eye
+constexpr double kTargetDistance = 300.0;
+constexpr double kLookInward = 12.0 * kDegree;  // a little across the corridor, towards the spiral's axis
+constexpr double kEyeSmoothing = 1.5;           // seconds over which the eye averages the view's heading
+constexpr double kEyeHeight = 3.3;
+
+double seconds(int32_t tick) { return static_cast<double>(tick) / kTicksPerSecond; }
+
+// A bump from 0 to 1 and back: up over [rise0, rise1], down over [fall0, fall1].
+double bump(double t, double rise0, double rise1, double fall0, double fall1) {
+  const auto ease = [](double a, double b, double x) {
+    const double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
+    return u * u * (3.0 - 2.0 * u);
+  };
+  return ease(rise0, rise1, t) * (1.0 - ease(fall0, fall1, t));
 }
 
-double eyeAngleAt(int32_t tick) {
-  const double u = std::min(static_cast<double>(tick) / kFlightTicks, 1.0);
-  return kStartAngle + (kStopAngle - kStartAngle) * travelShare(u);
+// The view's heading in the room's horizontal plane at time t (radians, 0 along x): straight lines
+// between the target keys, held before the first and after the last.
+double headingAt(double t) {
+  double heading = kStartAngle + std::numbers::pi * 0.5 + kLookInward;
+  double from = 0.0;
+  for (const TurnStretch& stretch : kTurnPlan) {
+    const double to = seconds(stretch.endTick);
+    const double rate = stretch.degreesPerSecond * kDegree;
+    if (t <= to) return heading + rate * std::max(0.0, t - from);
+    heading += rate * (to - from);
+    from = to;
+  }
+  return heading;
 }
 
-// The eye weaves gently across the corridor and bobs; both follow the angle, so they stop with it.
-Vec3 eyeAt(int32_t tick) {
-  const double angle = eyeAngleAt(tick);
-  const double r = kCentreRadius + 1.0 * std::sin(2.5 * angle);
-  const double h = 3.3 + 0.35 * std::sin(1.7 * angle + 0.5);
-  return corridorPoint(r, angle, h);
+// How far the view looks across the corridor, inwards: further while the breakdown holds still.
+double lookInwardAt(double t) {
+  return kLookInward + 20.0 * kDegree * bump(t, seconds(orderTick(7)), seconds(orderTick(7, 40)),
+                                              seconds(orderTick(8)), seconds(orderTick(8, 32)));
 }
 
-Vec3 targetKeyAt(int32_t tick) {
-  const double angle = std::min(eyeAngleAt(tick) + kTargetLead, kTargetLastAngle);
-  return corridorPoint(kTargetRadius, angle, kTargetHeight);
+// The eye keeps to the middle, drifts to the outer wall for the breakdown's long view and in towards
+// the inner wall for the peak's tighter turns.
+double eyeRadiusAt(double t) {
+  return 19.5 + 2.0 * bump(t, seconds(orderTick(7)), seconds(orderTick(7, 48)), seconds(orderTick(8)),
+                           seconds(orderTick(8, 32))) -
+         1.0 * bump(t, seconds(orderTick(9)), seconds(orderTick(9, 32)), seconds(orderTick(10)),
+                    seconds(orderTick(10, 48)));
+}
+
+// The eye's angle round the axis: the heading averaged over a short window, less the look across.
+double eyeAngleAt(double t) {
+  constexpr int32_t kSteps = 60;
+  double sum = 0.0;
+  for (int32_t k = 0; k <= kSteps; ++k) {
+    sum += headingAt(t + kEyeSmoothing * (static_cast<double>(k) / kSteps - 0.5));
+  }
+  return sum / (kSteps + 1) - std::numbers::pi * 0.5 - lookInwardAt(t);
+}
+
+// Eye position in the room's frame.
+Vec3 eyeInRoom(double t) { return corridorPoint(eyeRadiusAt(t), eyeAngleAt(t), kEyeHeight); }
+
+// The target, far along the heading and raised with the corridor's rise.
+Vec3 targetInRoom(double t) {
+  const double heading = headingAt(t);
+  const double pitch = std::atan(kRisePerTurn / (2.0 * std::numbers::pi * eyeRadiusAt(t)));
+  const Vec3 direction{std::cos(pitch) * std::cos(heading), std::cos(pitch) * std::sin(heading), std::sin(pitch)};
+  return eyeInRoom(t) + direction * kTargetDistance;
 }
 
 // The target as the show evaluates it: straight lines between keys, the last key held.
@@ -59,9 +127,9 @@ Vec3 targetBetweenKeys(const std::vector<TargetKey>& keys, int32_t tick) {
 
 std::vector<TargetKey> buildTargetKeys() {
   std::vector<TargetKey> keys;
-  for (int32_t k = 0; k < kTargetKeyCount; ++k) {
-    const int32_t tick = k * kTargetKeyStep;
-    keys.push_back({tick, targetKeyAt(tick), {}, {}});
+  keys.push_back({0, placeInScene(targetInRoom(0.0)), {}, {}});
+  for (const TurnStretch& stretch : kTurnPlan) {
+    keys.push_back({stretch.endTick, placeInScene(targetInRoom(seconds(stretch.endTick))), {}, {}});
   }
   // Tangents as a smooth curve through the keys would have them; the show draws straight lines regardless.
   for (size_t k = 1; k + 1 < keys.size(); ++k) {
@@ -113,7 +181,7 @@ void matrixToAxisAngle(const double m[3][3], Vec3* axis, double* angle) {
 
 NodeFrame lookAtFrame(const Vec3& eye, const Vec3& target) {
   const Vec3 z = normalize(eye - target);
-  const Vec3 x = normalize(cross(Vec3{0.0, 0.0, 1.0}, z));
+  const Vec3 x = normalize(cross(kRoomUp, z));
   return {x, cross(z, x), z, eye};
 }
 
@@ -142,7 +210,7 @@ CameraFlight buildCameraFlight() {
   NodeFrame previous;
   for (int32_t i = 0; i < kEyeSampleCount; ++i) {
     const int32_t tick = i * kSampleStep;
-    const Vec3 eye = eyeAt(tick);
+    const Vec3 eye = placeInScene(eyeInRoom(seconds(tick)));
     result.eye.push_back({tick, eye});
     const NodeFrame frame = lookAtFrame(eye, targetBetweenKeys(result.target, tick));
     RotationSample sample{tick, {}, 0.0};

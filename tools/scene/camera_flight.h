@@ -1,20 +1,17 @@
-// The camera's flight through the spiral room: eye samples, rotation samples and target keys in file ticks.
+// The camera's flight through the spiral room: eye samples, rotation samples and target keys in file ticks,
+// in scene coordinates.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "tools/scene/flight_plan.h"
 #include "tools/scene/vec3.h"
 
 namespace flight {
-constexpr int32_t kTicksPerSecond = 4800;
 constexpr int32_t kTicksPerFrame = 160;  // 30 frames a second
-// Song orders 3 to 10: eight patterns of 7.68 s.
-constexpr int32_t kFlightTicks = 8 * 36864;
 constexpr int32_t kSampleStep = 9 * kTicksPerFrame;
-constexpr int32_t kTargetKeyStep = 98 * kTicksPerFrame;
 constexpr int32_t kEyeSampleCount = (kFlightTicks + kSampleStep - 1) / kSampleStep + 1;
-constexpr int32_t kTargetKeyCount = (kFlightTicks + kTargetKeyStep - 1) / kTargetKeyStep + 1;
 }  // namespace flight
 
 struct PositionSample {
@@ -54,7 +51,7 @@ struct CameraFlight {
 
 CameraFlight buildCameraFlight();
 
-// The frame of a camera at eye looking at target with the world's z as up.
+// The frame of a camera at eye looking at target with the room's vertical as up.
 NodeFrame lookAtFrame(const Vec3& eye, const Vec3& target);
 
 // Axis (unit) and angle (radians, 0 to pi) of the rotation taking frame from onto frame to.

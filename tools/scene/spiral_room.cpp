@@ -1,6 +1,7 @@
 // Geometry of the spiral room: corridor surfaces by section, beams, pipes, railing and television sets.
 #include "tools/scene/spiral_room.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -9,12 +10,11 @@ namespace {
 
 using namespace spiral;
 
-constexpr int32_t kSectionCount = 6;
-constexpr int32_t kSegmentsPerSection = 26;  // 5 degrees each
+constexpr int32_t kSectionCount = 5;
+constexpr int32_t kSegmentsPerSection = 28;  // 5 degrees each: three to a bay
 constexpr int32_t kSegmentCount = kSectionCount * kSegmentsPerSection;
 constexpr double kSegmentAngle = kEndAngle / kSegmentCount;
-constexpr double kBayAngle = 15.0 * kDegree;  // beams and television sets repeat at this spacing
-constexpr int32_t kBayCount = 52;  // 780 degrees of corridor
+constexpr int32_t kBayCount = 46;  // 690 degrees of corridor
 constexpr double kTubeStep = 10.0 * kDegree;
 constexpr double kMappingScale = 0.25;  // texture repeats every 4 units on the corridor surfaces
 
@@ -85,16 +85,21 @@ void addEndCap(BuiltMesh& mesh, double angle, const Vec3& facing) {
   }
 }
 
+// Rows across the walls and across the floor and ceiling: a narrow strip along each edge carries the
+// corner's shade, so the light falls off into the corners rather than across the whole surface.
+constexpr double kWallRows[5] = {0.0, 0.8, kHeight * 0.5, kHeight - 0.8, kHeight};
+constexpr double kFloorRows[5] = {kInnerRadius, kInnerRadius + 1.0, kCentreRadius, kOuterRadius - 1.0, kOuterRadius};
+
 BuiltMesh buildWalls(int32_t section) {
   BuiltMesh mesh{numbered("Mur", section + 1), kWall, {}, {}, {}, {}};
-  const double heights[3] = {0.0, kHeight * 0.5, kHeight};
+  const double* heights = kWallRows;
   const int32_t firstSegment = section * kSegmentsPerSection;
   addSweptGrid(
-      mesh, firstSegment, heights, 3, false,
+      mesh, firstSegment, heights, 5, false,
       [](double h, double angle) { return corridorPoint(kOuterRadius, angle, h); },
       [](double, double angle) { return radialAxis(angle) * -1.0; });
   addSweptGrid(
-      mesh, firstSegment, heights, 3, true,
+      mesh, firstSegment, heights, 5, true,
       [](double h, double angle) { return corridorPoint(kInnerRadius, angle, h); },
       [](double, double angle) { return radialAxis(angle); });
   if (section == 0) addEndCap(mesh, 0.0, tangentAxis(0.0));
@@ -104,11 +109,10 @@ BuiltMesh buildWalls(int32_t section) {
 
 BuiltMesh buildFloorOrCeiling(int32_t section, bool ceiling) {
   BuiltMesh mesh{numbered(ceiling ? "Plafond" : "Sol", section + 1), ceiling ? kCeiling : kFloor, {}, {}, {}, {}};
-  const double radii[3] = {kInnerRadius, kCentreRadius, kOuterRadius};
   const double h = ceiling ? kHeight : 0.0;
   const double side = ceiling ? -1.0 : 1.0;
   addSweptGrid(
-      mesh, section * kSegmentsPerSection, radii, 3, ceiling,
+      mesh, section * kSegmentsPerSection, kFloorRows, 5, ceiling,
       [h](double r, double angle) { return corridorPoint(r, angle, h); },
       [side](double r, double angle) { return floorNormal(r, angle) * side; });
   return mesh;
@@ -149,8 +153,7 @@ std::vector<Vec3> helixPath(double r, double h) {
 
 BuiltMesh buildPipes() {
   BuiltMesh mesh{"Tuyaux", kMetalPipe, {}, {}, {}, {}};
-  addTube(mesh, helixPath(kOuterRadius - 0.65, 5.75), 0.14, 6, 1);
-  addTube(mesh, helixPath(kOuterRadius - 0.65, 6.15), 0.14, 6, 1);
+  addTube(mesh, helixPath(kOuterRadius - 0.65, 6.0), 0.18, 6, 1);
   return mesh;
 }
 
@@ -253,7 +256,94 @@ std::vector<SetPlacement> televisionPlacements() {
   return sets;
 }
 
+// The room's axes in the scene: up along the up hint, the other two square to it.
+struct RoomAxes {
+  Vec3 x;
+  Vec3 y;
+  Vec3 z;
+};
+
+RoomAxes roomAxes() {
+  const Vec3 z = kRoomUp;
+  const Vec3 x = normalize(cross(Vec3{0.0, 1.0, 0.0}, z));
+  return {x, cross(z, x), z};
+}
+
+Vec3 lightInRoom() {
+  return Vec3{std::cos(kLightElevation) * std::cos(kLightAzimuth), std::cos(kLightElevation) * std::sin(kLightAzimuth),
+              std::sin(kLightElevation)} *
+         kLightDistance;
+}
+
+// Where the room's origin stands in the scene, so that the show's light falls where lightInRoom says.
+Vec3 roomOrigin() { return kSceneLight - turnIntoScene(lightInRoom()); }
+
+double smoothstep(double edge0, double edge1, double x) {
+  const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+  return t * t * (3.0 - 2.0 * t);
+}
+
+// How bright the light should leave a room point with the surface normal n, 0..1: the light's own
+// angle, softened so that nothing facing away is lost in black, darker into the corridor's corners,
+// in pools between the beams, and falling towards both ends of the spiral.
+double designedBrightness(const Vec3& p, const Vec3& n) {
+  const Vec3 toLight = normalize(lightInRoom() - p);
+  const double key = 0.4 + 0.6 * std::max(0.0, dot(n, toLight));
+  double corner = 1.0;
+  double pool = 1.0;
+  double ends = 1.0;
+  if (const std::optional<double> angle = corridorAngle(p, 0.5)) {
+    const double r = std::hypot(p.x, p.y);
+    const double fromWall =
+        std::max(0.0, std::min(r - kInnerRadius, kOuterRadius - r)) / ((kOuterRadius - kInnerRadius) * 0.5);
+    const double h = p.z - floorHeight(*angle);
+    const double fromFloor = std::max(0.0, std::min(h, kHeight - h)) / (kHeight * 0.5);
+    corner = 0.5 + 0.5 * smoothstep(0.0, 0.3, std::max(fromWall, fromFloor));
+    const double bay = std::sin(std::numbers::pi * *angle / kBayAngle);
+    pool = 0.42 + 0.58 * bay * bay;
+    ends = 0.35 + 0.65 * smoothstep(0.0, 40.0 * kDegree, *angle) *
+                      (1.0 - 0.6 * smoothstep(kEndAngle - 120.0 * kDegree, kEndAngle, *angle));
+  }
+  return std::clamp(key * corner * pool * ends, 0.0, 1.0);
+}
+
+// A normal turned within the plane of the surface's normal n and the direction to the light l until
+// the light meets it at the brightness wanted: n.l = brightness, as close to n as that allows.
+Vec3 bendTowardsLight(const Vec3& n, const Vec3& l, double brightness) {
+  Vec3 across = n - l * dot(n, l);
+  if (length(across) < 1e-9) across = cross(l, kRoomUp);
+  return l * brightness + normalize(across) * std::sqrt(1.0 - brightness * brightness);
+}
+
+// Moves a mesh built in the room's frame into the scene and shapes its normals for the light: the
+// screens glow by their own (their material's ambient), everything else takes only the point light.
+void placeAndLight(BuiltMesh& mesh) {
+  const bool glows = mesh.material <= kScreenC;
+  for (size_t v = 0; v < mesh.positions.size(); ++v) {
+    const Vec3 p = mesh.positions[v];
+    const Vec3 n = mesh.normals[v];
+    mesh.positions[v] = placeInScene(p);
+    mesh.normals[v] = turnIntoScene(n);
+    if (glows) continue;
+    const Vec3 toLight = normalize(kSceneLight - mesh.positions[v]);
+    mesh.normals[v] = bendTowardsLight(mesh.normals[v], toLight, designedBrightness(p, n));
+  }
+}
+
 }  // namespace
+
+Vec3 turnIntoScene(const Vec3& d) {
+  const RoomAxes axes = roomAxes();
+  return axes.x * d.x + axes.y * d.y + axes.z * d.z;
+}
+
+Vec3 placeInScene(const Vec3& roomPoint) { return roomOrigin() + turnIntoScene(roomPoint); }
+
+Vec3 pointInRoom(const Vec3& scenePoint) {
+  const RoomAxes axes = roomAxes();
+  const Vec3 d = scenePoint - roomOrigin();
+  return {dot(d, axes.x), dot(d, axes.y), dot(d, axes.z)};
+}
 
 double floorHeight(double angle) { return kRiseRate * angle; }
 
@@ -261,17 +351,18 @@ Vec3 corridorPoint(double r, double angle, double h) {
   return {r * std::cos(angle), r * std::sin(angle), floorHeight(angle) + h};
 }
 
-std::optional<double> corridorAngle(const Vec3& p) {
+std::optional<double> corridorAngle(const Vec3& p, double slack) {
   double base = std::atan2(p.y, p.x);
   if (base < 0.0) base += 2.0 * std::numbers::pi;
   for (double angle = base; angle <= kEndAngle; angle += 2.0 * std::numbers::pi) {
     const double h = p.z - floorHeight(angle);
-    if (h >= 0.0 && h <= kHeight) return angle;
+    if (h >= -slack && h <= kHeight + slack) return angle;
   }
   return std::nullopt;
 }
 
-bool insideCorridor(const Vec3& p, double margin) {
+bool insideCorridor(const Vec3& scenePoint, double margin) {
+  const Vec3 p = pointInRoom(scenePoint);
   const double r = std::hypot(p.x, p.y);
   if (r < kInnerRadius + margin || r > kOuterRadius - margin) return false;
   const std::optional<double> angle = corridorAngle(p);
@@ -297,5 +388,6 @@ std::vector<BuiltMesh> buildSpiralRoom() {
     meshes.push_back(buildCasing(numbered("TV", n + 1), kCasingA + n % 4, sets[i]));
     meshes.push_back(buildScreen(numbered("Ecran", n + 1), kScreenA + n % 3, sets[i]));
   }
+  for (BuiltMesh& mesh : meshes) placeAndLight(mesh);
   return meshes;
 }
