@@ -1,6 +1,7 @@
 // Instrument synthesis: integer-stable recipes for drums, bass, pad, lead, pluck, bell, stab, riser.
 #include "tools/song/sample_synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -62,6 +63,25 @@ int16_t roundToPcm(double value) {
     }
     return static_cast<int16_t>(rounded);
 }
+
+// Rounds off the loudest moments of a sustained sound (three saws lining up, say): scaled to
+// a peak of `drive`, then bent through a tanh-like curve made of plain arithmetic. The sound
+// gets denser and louder at the same peak, so the mix can be loud without clipping.
+std::vector<double> saturated(const std::vector<double>& signal, double drive) {
+    double largest = 0.0;
+    for (double value : signal) {
+        largest = std::max(largest, value < 0.0 ? -value : value);
+    }
+    std::vector<double> out(signal.size());
+    for (size_t i = 0; i < signal.size(); ++i) {
+        const double x = largest > 0.0 ? signal[i] * drive / largest : 0.0;
+        out[i] = x * (27.0 + x * x) / (27.0 + 9.0 * x * x);
+    }
+    return out;
+}
+
+constexpr double kPadDrive = 2.2;
+constexpr double kLeadDrive = 1.6;
 
 // Scales the signal so its largest magnitude is peak (fraction of full scale).
 std::vector<int16_t> toPcm(const std::vector<double>& signal, double peak) {
@@ -393,7 +413,7 @@ XmInstrument SampleSynth::pad() {
         value += 0.6 * sine(position * (cyclesPerLoop / 2));  // an octave below for warmth
         signal[i] = value;
     }
-    XmInstrument instrument = makeInstrument("pad", toPcm(signal, 0.9), tuning);
+    XmInstrument instrument = makeInstrument("pad", toPcm(saturated(signal, kPadDrive), 0.9), tuning);
     loopTail(instrument, static_cast<size_t>(length));
     instrument.volumeEnvelope = envelope({{0, 20}, {6, 44}, {16, 58}, {32, 64}}, 3);
     instrument.fadeout = 0x1C0;
@@ -422,7 +442,7 @@ XmInstrument SampleSynth::lead() {
         }
         signal[i] = value;
     }
-    XmInstrument instrument = makeInstrument("lead", toPcm(signal, 0.9), tuning);
+    XmInstrument instrument = makeInstrument("lead", toPcm(saturated(signal, kLeadDrive), 0.9), tuning);
     loopTail(instrument, static_cast<size_t>(length));
     instrument.volumeEnvelope = envelope({{0, 50}, {2, 64}, {10, 52}, {30, 46}}, 3);
     instrument.fadeout = 0x500;
