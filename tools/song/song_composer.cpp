@@ -399,14 +399,14 @@ void fadeChannel(PatternSheet& sheet, int channel, int volume, int fromRow, int 
 // Levels of the parts, 0..64 in the volume column, set by ear and by the loudness meter.
 struct Levels {
     int kit = 58;
-    int bass = 44;
+    int bass = 52;
     int pad = 42;
     int arp = 26;
     int lead = 54;
 };
 
 constexpr Levels kGroove{};
-constexpr Levels kDropLevels{.kit = 62, .bass = 48, .pad = 46, .arp = 30, .lead = 58};
+constexpr Levels kDropLevels{.kit = 62, .bass = 56, .pad = 46, .arp = 30, .lead = 58};
 
 // Order 7: the room opens up. No kick, no bass: pads and a few long lead notes.
 constexpr Progression kBreakProgression{kF, kC, kG, kEsus};
