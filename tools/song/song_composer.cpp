@@ -109,7 +109,7 @@ constexpr Chord kE{"E-2", "E-2", {"G#3", "B-3", "E-4"}};
 
 constexpr Progression kMainProgression{kAm, kF, kC, kG};
 constexpr Progression kSecondProgression{kF, kG, kEm, kAm};
-constexpr Progression kCadence{kF, kG, kEsus, kE};
+constexpr Progression kCadence{kF, kE, kE, kE};  // two bars: F, then E into the final Am
 constexpr Progression kFinalChord{kAm, kAm, kAm, kAm};
 
 // A melody as tracker rows: 16 tokens a bar, "..." nothing, "===" release, else a note.
@@ -143,9 +143,9 @@ constexpr Melody kSecondThemeBusy{
 };
 constexpr Melody kCadenceLine{
     "C-6 ... ... ... ... ... ... ... A-5 ... ... ... ... ... ... ...",
-    "B-5 ... ... ... ... ... ... ... D-6 ... ... ... ... ... ... ...",
-    "B-5 ... ... ... ... ... ... ... ... ... ... ... A-5 ... ... ...",
-    "G#5 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ...",
+    "B-5 ... ... ... ... ... ... ... G#5 ... ... ... ... ... ... ...",
+    kRestBar,
+    kRestBar,
 };
 
 // Reads token `index` (0..15) of a bar; returns false for an empty row.
@@ -447,7 +447,7 @@ XmPattern SongComposer::opening() {
     PatternSheet sheet(kChannels, kRows);
     sheet.play(0, kRiserChannel, noteNumber("A-2"), kRiser, 34);
     sheet.effect(0, kRiserChannel, kEffectPanning, kPanCentre);
-    sheet.effect(0, kCrashChannel, kEffectSpeed, kSpeed);
+    sheet.effect(0, kCrashChannel, kEffectSpeed, kSpeed);  // order 1 changes it; start from the plain one
     for (int bar = 0; bar < kBars; ++bar) {
         padChords(sheet, kMainProgression, 26 + 5 * bar, bar, bar + 1);
     }
@@ -600,16 +600,9 @@ XmPattern SongComposer::invitation() {
 XmPattern SongComposer::cadence() {
     // Two bars, F then E, leading to the final chord.
     PatternSheet sheet(kChannels, kHalfRows);
-    constexpr Progression kChords{kF, kE, kE, kE};
-    padChords(sheet, kChords, 40, 0, 2);
-    bassline(sheet, kChords, BassStyle::held, 46, 0, kHalfRows);
-    constexpr Melody kLine{
-        "C-6 ... ... ... ... ... ... ... A-5 ... ... ... ... ... ... ...",
-        "B-5 ... ... ... ... ... ... ... G#5 ... ... ... ... ... ... ...",
-        kRestBar,
-        kRestBar,
-    };
-    melody(sheet, kLine, kLeadChannel, kLead, 46, 0x70, 0);
+    padChords(sheet, kCadence, 40, 0, 2);
+    bassline(sheet, kCadence, BassStyle::held, 46, 0, kHalfRows);
+    melody(sheet, kCadenceLine, kLeadChannel, kLead, 46, 0x70, 0);
     snareRoll(sheet, 28, kHalfRows, 1, 12, 30);
     return sheet.pattern();
 }
