@@ -8,11 +8,13 @@ data=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$capture" --data "$data" --out "$work/frames/" --from 16:0 --to 16:1 > /dev/null
+"$capture" --data "$data" --out "$work/frames/" --from 16:0 --to 16:1 > /dev/null 2> "$work/capture.log" ||
+  { cat "$work/capture.log"; exit 1; }
 frame=$(ls "$work"/frames/frame-*.png | tail -n 1)
-# Every lit pixel of the card is a full channel: a low threshold turns it into black ink on
-# white, and a soft enlargement gives the recogniser the smooth edges it was trained on.
-convert "$frame" -colorspace gray -threshold 20% -negate -scale 400% -blur 0x2 "$work/card.png"
+# Every lit pixel of the card has a channel at full: the brightest channel cut at half turns the
+# glyphs of every colour into black ink on white and drops the faint stars; a soft enlargement
+# gives the recogniser the smooth edges it was trained on.
+convert "$frame" -separate -evaluate-sequence max -threshold 50% -negate -scale 400% -blur 0x2 "$work/card.png"
 text=$(tesseract "$work/card.png" - 2> /dev/null)
 
 status=0
