@@ -204,7 +204,7 @@ double SampleSynth::noise() {
 }
 
 XmInstrument SampleSynth::kick() {
-    const Tuning tuning{1, 4};
+    const Tuning tuning{.rateShift = 1, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const int length = frames(0.42, rate);
     std::vector<double> signal(length);
@@ -238,7 +238,7 @@ XmInstrument SampleSynth::kick() {
 }
 
 XmInstrument SampleSynth::snare() {
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const int length = frames(0.30, rate);
     std::vector<double> signal(length);
@@ -262,7 +262,7 @@ XmInstrument SampleSynth::snare() {
 }
 
 XmInstrument SampleSynth::closedHat() {
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const int length = frames(0.09, rate);
     std::vector<double> signal(length);
@@ -280,7 +280,7 @@ XmInstrument SampleSynth::closedHat() {
 }
 
 XmInstrument SampleSynth::openHat() {
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const int length = frames(0.34, rate);
     std::vector<double> signal(length);
@@ -303,7 +303,7 @@ XmInstrument SampleSynth::openHat() {
 }
 
 XmInstrument SampleSynth::clap() {
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const int length = frames(0.32, rate);
     std::vector<double> signal(length);
@@ -330,7 +330,7 @@ XmInstrument SampleSynth::clap() {
 }
 
 XmInstrument SampleSynth::crash() {
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const size_t attack = 2048;
     const size_t loopLength = 16384;
@@ -363,7 +363,7 @@ XmInstrument SampleSynth::crash() {
 XmInstrument SampleSynth::bass() {
     // Saw and square blend; its brightness closes during the first cycles like a filter sweep,
     // and the last cycle, at the settled brightness, loops.
-    const Tuning tuning{0, 2};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 2};
     const int period = periodOf(tuning);
     const int sweepCycles = 10;
     const int length = period * (sweepCycles + 1);
@@ -394,7 +394,7 @@ XmInstrument SampleSynth::bass() {
 XmInstrument SampleSynth::pad() {
     // Three saws a few cents apart, whole numbers of cycles over the loop, so it beats gently
     // and loops without a seam.
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const int period = periodOf(tuning);
     const int cyclesPerLoop = 128;
     const int length = period * cyclesPerLoop;
@@ -417,13 +417,13 @@ XmInstrument SampleSynth::pad() {
     loopTail(instrument, static_cast<size_t>(length));
     instrument.volumeEnvelope = envelope({{0, 20}, {6, 44}, {16, 58}, {32, 64}}, 3);
     instrument.fadeout = 0x1C0;
-    instrument.vibrato = XmAutoVibrato{0, 80, 2, 6};
+    instrument.vibrato = XmAutoVibrato{.type = 0, .sweep = 80, .depth = 2, .rate = 6};
     return instrument;
 }
 
 XmInstrument SampleSynth::lead() {
     // A bright saw with a detuned pulse partner: the hook's voice.
-    const Tuning tuning{0, 5};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 5};
     const int period = periodOf(tuning);
     const int cyclesPerLoop = 256;
     const int length = period * cyclesPerLoop;
@@ -446,13 +446,13 @@ XmInstrument SampleSynth::lead() {
     loopTail(instrument, static_cast<size_t>(length));
     instrument.volumeEnvelope = envelope({{0, 50}, {2, 64}, {10, 52}, {30, 46}}, 3);
     instrument.fadeout = 0x500;
-    instrument.vibrato = XmAutoVibrato{0, 60, 3, 9};
+    instrument.vibrato = XmAutoVibrato{.type = 0, .sweep = 60, .depth = 3, .rate = 9};
     return instrument;
 }
 
 XmInstrument SampleSynth::pluck() {
     // A hollow square cycle under a short pluck envelope: arpeggios.
-    const Tuning tuning{0, 5};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 5};
     const int period = periodOf(tuning);
     const int harmonics = 15;
     std::vector<double> signal(period);
@@ -474,7 +474,7 @@ XmInstrument SampleSynth::pluck() {
 
 XmInstrument SampleSynth::bell() {
     // Glassy partials, the upper ones dying first: the sparkles of the opening.
-    const Tuning tuning{0, 6};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 6};
     const double rate = rateOf(tuning);
     const double fundamental = 1.0 / static_cast<double>(periodOf(tuning));
     const int length = frames(0.75, rate);
@@ -505,7 +505,7 @@ XmInstrument SampleSynth::bell() {
 
 XmInstrument SampleSynth::stab() {
     // A power-chord hit (root, fifth, octave, twelfth) with a noise smack: the picture drops.
-    const Tuning tuning{1, 3};
+    const Tuning tuning{.rateShift = 1, .baseOctave = 3};
     const double rate = rateOf(tuning);
     const double fundamental = 1.0 / static_cast<double>(periodOf(tuning));
     const int length = frames(1.1, rate);
@@ -545,7 +545,7 @@ XmInstrument SampleSynth::stab() {
 
 XmInstrument SampleSynth::riser() {
     // Band-limited noise that swells under its envelope; pitched up with portamento it rises.
-    const Tuning tuning{1, 4};
+    const Tuning tuning{.rateShift = 1, .baseOctave = 4};
     const size_t loopLength = 16384;
     const size_t fade = 2048;
     std::vector<double> stream(loopLength + fade);

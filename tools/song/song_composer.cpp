@@ -99,13 +99,13 @@ struct Chord {
 
 using Progression = std::array<Chord, kBars>;
 
-constexpr Chord kAm{"A-2", "A-2", {"A-3", "C-4", "E-4"}};
-constexpr Chord kF{"F-2", "F-2", {"A-3", "C-4", "F-4"}};
-constexpr Chord kC{"C-3", "C-3", {"G-3", "C-4", "E-4"}};
-constexpr Chord kG{"G-2", "G-2", {"G-3", "B-3", "D-4"}};
-constexpr Chord kEm{"E-2", "E-2", {"G-3", "B-3", "E-4"}};
-constexpr Chord kEsus{"E-2", "E-2", {"A-3", "B-3", "E-4"}};
-constexpr Chord kE{"E-2", "E-2", {"G#3", "B-3", "E-4"}};
+constexpr Chord kAm{.bass = "A-2", .stab = "A-2", .voices = {"A-3", "C-4", "E-4"}};
+constexpr Chord kF{.bass = "F-2", .stab = "F-2", .voices = {"A-3", "C-4", "F-4"}};
+constexpr Chord kC{.bass = "C-3", .stab = "C-3", .voices = {"G-3", "C-4", "E-4"}};
+constexpr Chord kG{.bass = "G-2", .stab = "G-2", .voices = {"G-3", "B-3", "D-4"}};
+constexpr Chord kEm{.bass = "E-2", .stab = "E-2", .voices = {"G-3", "B-3", "E-4"}};
+constexpr Chord kEsus{.bass = "E-2", .stab = "E-2", .voices = {"A-3", "B-3", "E-4"}};
+constexpr Chord kE{.bass = "E-2", .stab = "E-2", .voices = {"G#3", "B-3", "E-4"}};
 
 constexpr Progression kMainProgression{kAm, kF, kC, kG};
 constexpr Progression kSecondProgression{kF, kG, kEm, kAm};
