@@ -12,6 +12,7 @@ PACKAGES=(
   libosmesa6-dev libgl-dev libegl-dev
   clang libclang-rt-14-dev
   xvfb xauth openbox wmctrl xdotool x11-utils imagemagick ffmpeg
+  tesseract-ocr tesseract-ocr-eng
 )
 if [ "${1:-}" = "--run-only" ]; then
   PACKAGES=(cmake g++ make pkg-config libsdl2-dev libopenmpt-dev libfreetype-dev libpng-dev)

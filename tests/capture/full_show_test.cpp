@@ -30,7 +30,7 @@ struct KeyFrame {
 const KeyFrame kKeyFrames[] = {
     {"00-opening", 0, 0},      {"01-sparks", 0, 40},     {"02-enter", 1, 32},   {"03-the", 2, 0},
     {"04-game", 2, 32},        {"05-flight-a", 3, 16},   {"06-flight-b", 6, 40}, {"07-flight-c", 10, 20},
-    {"08-lens", 12, 32},       {"09-text", 13, 32},      {"10-rippled-text", 14, 32}, {"11-frozen", 16, 0},
+    {"08-lens", 12, 32},       {"09-text", 13, 8},      {"10-rippled-text", 14, 32}, {"11-frozen", 16, 0},
 };
 constexpr int32_t kFps = 60;
 

@@ -186,7 +186,7 @@ case "$scenario" in
     ended=$(now_ns)
     [ "$status" = 0 ] || fail "exit status $status at the song's end"
     seconds=$(( (ended - launched) / 1000000000 ))
-    [ "$seconds" -ge 128 ] && [ "$seconds" -le 160 ] || fail "the show lasted $seconds s"
+    [ "$seconds" -ge 108 ] && [ "$seconds" -le 140 ] || fail "the show lasted $seconds s"
     report_timing
     echo "show lasted $seconds s, $(presents) frames, peak memory $(( peak / 1024 )) MB"
     [ "$peak" -lt 65536 ] || fail "peak memory $peak kB"

@@ -19,8 +19,13 @@ constexpr int32_t kHeight = 240;
 constexpr size_t kPixelCount = 76800;
 constexpr int32_t kStartX = 90;
 constexpr int32_t kStartY = 151;
-// Order 0 lasts 7.68 s; at 60 frames a second a frame makes ceil(delta * 64) + 1 = 3 steps.
-constexpr int32_t kStepsInOrderZero = 460 * 3;
+// Order 0 lasts 7.68 s; at 60 frames a second the first frame makes 1 step and every later
+// one ceil(delta * 64) + 1 = 3, so frame n has made 1 + 3 n steps.
+constexpr int32_t kStepsPerSecond = 180;
+constexpr int32_t kStepsInOrderZero = 1 + 460 * 3;
+// The trace should end just before the music leaves order 0: 0.2 to 0.5 s before it.
+constexpr int32_t kLatestFinish = kStepsInOrderZero - kStepsPerSecond / 5;
+constexpr int32_t kEarliestFinish = kStepsInOrderZero - kStepsPerSecond / 2;
 
 // The show's decoding: skip 128 header bytes; a byte below 192 is one pixel, a byte of 192 or
 // more is a count (byte - 192) for the value byte after it; runs may cross lines. Stops after
@@ -184,10 +189,8 @@ TEST_F(MaskWalk, WalkerTracesEveryStrokeWholeThenRestsOutOfSight) {
   ASSERT_GT(stepsToRest, stepsToFinish);
   std::printf("strokes %d, walk %d steps, resting after %d steps\n", (lastStroke + 1) / 2, stepsToFinish,
               stepsToRest);
-  // About 1100 steps of drawing, and the rest reached within order 0 at 60 frames a second.
-  EXPECT_GE(stepsToFinish, 1000);
-  EXPECT_LE(stepsToFinish, 1150);
-  EXPECT_LE(stepsToRest, kStepsInOrderZero);
+  EXPECT_GE(stepsToFinish, kEarliestFinish);
+  EXPECT_LE(stepsToFinish, kLatestFinish);
   // At rest it circles in the corner, where a particle shows nothing (column 319 is never drawn).
   EXPECT_EQ(positionsAtRest, (std::set<Pixel>{{318, 0}, {319, 0}, {319, 1}}));
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/song/song_composer.h"
+
 namespace {
 
 std::vector<char> readFile(const std::filesystem::path& path) {
@@ -36,6 +38,31 @@ TEST(SongGenerator, WritesTheCommittedBytes) {
 TEST(SongGenerator, RefusesAMissingFolder) {
     const std::string command = std::string("\"") + ZOTGEN_SONG + "\" /nonexistent/zot/folder 2> /dev/null";
     EXPECT_NE(std::system(command.c_str()), 0);
+}
+
+// The flight gets something new every order: no two of orders 3 to 10 play the same notes.
+TEST(SongComposer, NoFlightOrderRepeatsAnother) {
+    const zotsong::XmModule module = zotsong::SongComposer::compose();
+    auto sameCells = [](const zotsong::XmPattern& a, const zotsong::XmPattern& b) {
+        if (a.rows != b.rows || a.cells.size() != b.cells.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < a.cells.size(); ++i) {
+            const zotsong::XmCell& x = a.cells[i];
+            const zotsong::XmCell& y = b.cells[i];
+            if (x.note != y.note || x.instrument != y.instrument || x.volume != y.volume) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int first = 3; first <= 10; ++first) {
+        for (int second = first + 1; second <= 10; ++second) {
+            const auto& a = module.patterns.at(module.orders.at(first));
+            const auto& b = module.patterns.at(module.orders.at(second));
+            EXPECT_FALSE(sameCells(a, b)) << "orders " << first << " and " << second;
+        }
+    }
 }
 
 }  // namespace

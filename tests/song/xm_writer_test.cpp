@@ -126,7 +126,7 @@ TEST(XmWriter, GeneratedFileReadsBackIntoTheComposedModule) {
         EXPECT_EQ(in.u8(), 0u) << "packing type";
         const uint32_t rows = in.u16();
         const uint32_t packedSize = in.u16();
-        EXPECT_EQ(rows, 64u) << "pattern " << p;
+        EXPECT_EQ(rows, static_cast<uint32_t>(module.patterns[p].rows)) << "pattern " << p;
         in.offset = start + length;
         ASSERT_TRUE(in.has(packedSize));
         std::vector<XmCell> cells;

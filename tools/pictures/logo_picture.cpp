@@ -1,4 +1,6 @@
 // The organisers' logo: chrome "ZOT!" and "PARTY 00" over a striped sun, stars and a horizon grid.
+// It keeps to the middle rows (58-182), so the bands above and below stay dark for the
+// invitation text that the closing adds on top.
 #include <algorithm>
 #include <cmath>
 
@@ -10,8 +12,11 @@ namespace {
 constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
 constexpr int32_t kScale = 3;  // painted at three times the size, then averaged down
-constexpr float kHorizon = 186.0f;
-constexpr float kSunRadius = 58.0f;
+constexpr float kHorizon = 176.0f;
+constexpr float kSunRadius = 50.0f;
+constexpr float kBandTop = 54.0f;      // the text's upper band ends here
+constexpr float kBandBottom = 186.0f;  // and its lower band starts here
+constexpr float kDimBelow = 0.2f;      // what is left of the grid under the lower band
 constexpr uint32_t kSeed = 0x2000u;
 
 constexpr GradientStop kChrome[] = {
@@ -38,14 +43,16 @@ void paintStars(Image* image) {
   for (int32_t i = 0; i < kStars; ++i) {
     const float x = rng.range(12.0f, kWidth - 12.0f);
     const float y = rng.range(10.0f, kHorizon - 6.0f);
+    // Stars in the text bands stay small and faint.
+    const bool inBand = y < kBandTop || y > kBandBottom;
     const float size = rng.unit();
     Mask& target = rng.below(4) == 0 ? tinted : dots;
-    stampDisc(&target, big(x), big(y), big(0.35f + size * size * 0.6f));
+    stampDisc(&target, big(x), big(y), big(inBand ? 0.3f : 0.35f + size * size * 0.6f));
   }
   paintAdd(image, dots, {200, 215, 255});
   paintAdd(image, tinted, {255, 190, 240});
   Mask sparkles(image->width, image->height);
-  constexpr float kSparkles[][3] = {{34, 30, 9}, {286, 40, 7}, {252, 18, 5}, {70, 150, 6}, {22, 108, 5}};
+  constexpr float kSparkles[][3] = {{30, 84, 8}, {290, 98, 7}, {262, 70, 5}, {64, 150, 6}, {22, 120, 5}};
   for (const auto& s : kSparkles) stampSparkle(&sparkles, big(s[0]), big(s[1]), big(s[2]));
   paintAdd(image, sparkles, {230, 240, 255});
 }
@@ -106,7 +113,9 @@ void paintGrid(Image* image) {
     const float depth = (static_cast<float>(y) - top) / (bottom - top);
     for (int32_t x = 0; x < image->width; ++x) {
       // Lines fade towards the horizon haze and towards the sides, so the corners stay black.
-      const float fade = depth <= 0.0f ? 0.0f : std::min(1.0f, 0.25f + depth) * sideFade(static_cast<float>(x) / kScale);
+      const float band = static_cast<float>(y) / kScale > kBandBottom ? kDimBelow : 1.0f;
+      const float fade =
+          depth <= 0.0f ? 0.0f : std::min(1.0f, 0.25f + depth) * sideFade(static_cast<float>(x) / kScale) * band;
       lines.at(x, y) *= fade;
       glow.at(x, y) *= fade;
     }
@@ -152,31 +161,31 @@ Image makeLogoPicture(TextRenderer* text) {
   paintGrid(&image);
 
   Mask studios(image.width, image.height);
-  text->drawCentred(&studios, FontStyle::sansBold, 11 * kScale, "ZOT!STUDIOS  PRESENTS", big(kWidth / 2.0f), big(27),
+  text->drawCentred(&studios, FontStyle::sansBold, 9 * kScale, "ZOT!STUDIOS  PRESENTS", big(kWidth / 2.0f), big(72),
                     big(2.0f));
   Mask studiosGlow = studios;
   blurMask(&studiosGlow, kScale * 2, 3);
   paintAdd(&image, studiosGlow, {60, 160, 255});
   paintOver(&image, studios, {190, 235, 255});
 
-  constexpr float kZotTop = 46.0f;
-  constexpr float kZotBaseline = 120.0f;
+  constexpr float kZotTop = 80.0f;
+  constexpr float kZotBaseline = 138.0f;
   Mask zot(image.width, image.height);
-  text->drawCentred(&zot, FontStyle::sansBoldOblique, 100 * kScale, "ZOT!", big(kWidth / 2.0f - 4.0f),
+  text->drawCentred(&zot, FontStyle::sansBoldOblique, 80 * kScale, "ZOT!", big(kWidth / 2.0f - 4.0f),
                     big(kZotBaseline), big(1.0f));
   paintLettering(&image, zot, big(kZotTop), big(kZotBaseline), kChrome, 8, {150, 40, 200}, {235, 245, 255});
 
-  constexpr float kPartyTop = 142.0f;
-  constexpr float kPartyBaseline = 168.0f;
+  constexpr float kPartyTop = 150.0f;
+  constexpr float kPartyBaseline = 171.0f;
   Mask party(image.width, image.height);
-  text->drawCentred(&party, FontStyle::sansBold, 36 * kScale, "PARTY 00", big(kWidth / 2.0f), big(kPartyBaseline),
+  text->drawCentred(&party, FontStyle::sansBold, 29 * kScale, "PARTY 00", big(kWidth / 2.0f), big(kPartyBaseline),
                     big(3.0f));
   paintLettering(&image, party, big(kPartyTop), big(kPartyBaseline), kNeon, 4, {40, 120, 220}, {255, 255, 255});
 
   Mask glints(image.width, image.height);
-  stampSparkle(&glints, big(58), big(50), big(14));
-  stampSparkle(&glints, big(206), big(112), big(10));
-  stampSparkle(&glints, big(244), big(146), big(8));
+  stampSparkle(&glints, big(76), big(86), big(12));
+  stampSparkle(&glints, big(206), big(128), big(9));
+  stampSparkle(&glints, big(240), big(152), big(7));
   paintAdd(&image, glints, {255, 255, 255});
   return downsample(image, kScale);
 }

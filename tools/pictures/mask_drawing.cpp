@@ -88,23 +88,31 @@ std::vector<FloatPoint> toMaskSpace(std::vector<FloatPoint> samples) {
   return samples;
 }
 
+// The letters' top and bottom rows and the swoosh's ends, in glow coordinates. The word is
+// sized so that the walk, at three steps a frame (60 frames a second), ends about a third of a
+// second before the opening's 7.68 s are over: the last sparks still glow when the music drops.
+constexpr float kTop = 18.0f;
+constexpr float kBottom = 167.0f;
+constexpr float kSwooshLeft = 18.0f;
+constexpr float kSwooshRight = 308.0f;
+
 // The strokes in drawing order, in glow coordinates. The first begins where the walker starts,
 // mask pixel (90, 151).
 std::vector<std::vector<FloatPoint>> strokeShapes() {
   const double quarter = kPi / 2.0;
   return {
       // Z, from the end of its bottom bar: left, up the diagonal, left along the top.
-      polyline({{106, 167}, {34, 167}, {101, 61}, {36, 61}}),
+      polyline({{106, kBottom}, {24, kBottom}, {101, kTop}, {26, kTop}}),
       // O, from the top, anticlockwise, stopping short so its ends do not touch.
-      arc(150, 114, 35, 54, -quarter, -quarter - 2.0 * kPi + 0.16),
+      arc(150, (kTop + kBottom) / 2.0f, 40, (kBottom - kTop) / 2.0f, -quarter, -quarter - 2.0 * kPi + 0.16),
       // T: bar, then stem.
-      polyline({{191, 61}, {271, 61}}),
-      polyline({{231, 66}, {231, 167}}),
+      polyline({{193, kTop}, {279, kTop}}),
+      polyline({{236, kTop + 5.0f}, {236, kBottom}}),
       // Swoosh under the word, left to right.
-      bezier({22, 196}, {110, 214}, {190, 176}, {304, 192}),
+      bezier({kSwooshLeft, 194}, {100, 240}, {200, 160}, {kSwooshRight, 202}),
       // !: bar, then the dot where the walker comes to rest.
-      polyline({{294, 61}, {294, 139}}),
-      arc(294, 160, 5, 5, -quarter, -quarter + 2.0 * kPi - 0.9),
+      polyline({{294, kTop}, {294, kBottom - 28.0f}}),
+      arc(294, kBottom - 7.0f, 5, 5, -quarter, -quarter + 2.0 * kPi - 0.9),
   };
 }
 

@@ -1,6 +1,7 @@
 // Instrument synthesis: integer-stable recipes for drums, bass, pad, lead, pluck, bell, stab, riser.
 #include "tools/song/sample_synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -62,6 +63,25 @@ int16_t roundToPcm(double value) {
     }
     return static_cast<int16_t>(rounded);
 }
+
+// Rounds off the loudest moments of a sustained sound (three saws lining up, say): scaled to
+// a peak of `drive`, then bent through a tanh-like curve made of plain arithmetic. The sound
+// gets denser and louder at the same peak, so the mix can be loud without clipping.
+std::vector<double> saturated(const std::vector<double>& signal, double drive) {
+    double largest = 0.0;
+    for (double value : signal) {
+        largest = std::max(largest, value < 0.0 ? -value : value);
+    }
+    std::vector<double> out(signal.size());
+    for (size_t i = 0; i < signal.size(); ++i) {
+        const double x = largest > 0.0 ? signal[i] * drive / largest : 0.0;
+        out[i] = x * (27.0 + x * x) / (27.0 + 9.0 * x * x);
+    }
+    return out;
+}
+
+constexpr double kPadDrive = 2.2;
+constexpr double kLeadDrive = 1.6;
 
 // Scales the signal so its largest magnitude is peak (fraction of full scale).
 std::vector<int16_t> toPcm(const std::vector<double>& signal, double peak) {
@@ -184,7 +204,7 @@ double SampleSynth::noise() {
 }
 
 XmInstrument SampleSynth::kick() {
-    const Tuning tuning{1, 4};
+    const Tuning tuning{.rateShift = 1, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const int length = frames(0.42, rate);
     std::vector<double> signal(length);
@@ -218,7 +238,7 @@ XmInstrument SampleSynth::kick() {
 }
 
 XmInstrument SampleSynth::snare() {
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const int length = frames(0.30, rate);
     std::vector<double> signal(length);
@@ -242,7 +262,7 @@ XmInstrument SampleSynth::snare() {
 }
 
 XmInstrument SampleSynth::closedHat() {
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const int length = frames(0.09, rate);
     std::vector<double> signal(length);
@@ -260,7 +280,7 @@ XmInstrument SampleSynth::closedHat() {
 }
 
 XmInstrument SampleSynth::openHat() {
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const int length = frames(0.34, rate);
     std::vector<double> signal(length);
@@ -283,7 +303,7 @@ XmInstrument SampleSynth::openHat() {
 }
 
 XmInstrument SampleSynth::clap() {
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const int length = frames(0.32, rate);
     std::vector<double> signal(length);
@@ -310,7 +330,7 @@ XmInstrument SampleSynth::clap() {
 }
 
 XmInstrument SampleSynth::crash() {
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const double rate = rateOf(tuning);
     const size_t attack = 2048;
     const size_t loopLength = 16384;
@@ -343,7 +363,7 @@ XmInstrument SampleSynth::crash() {
 XmInstrument SampleSynth::bass() {
     // Saw and square blend; its brightness closes during the first cycles like a filter sweep,
     // and the last cycle, at the settled brightness, loops.
-    const Tuning tuning{0, 2};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 2};
     const int period = periodOf(tuning);
     const int sweepCycles = 10;
     const int length = period * (sweepCycles + 1);
@@ -374,7 +394,7 @@ XmInstrument SampleSynth::bass() {
 XmInstrument SampleSynth::pad() {
     // Three saws a few cents apart, whole numbers of cycles over the loop, so it beats gently
     // and loops without a seam.
-    const Tuning tuning{0, 4};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 4};
     const int period = periodOf(tuning);
     const int cyclesPerLoop = 128;
     const int length = period * cyclesPerLoop;
@@ -393,17 +413,17 @@ XmInstrument SampleSynth::pad() {
         value += 0.6 * sine(position * (cyclesPerLoop / 2));  // an octave below for warmth
         signal[i] = value;
     }
-    XmInstrument instrument = makeInstrument("pad", toPcm(signal, 0.9), tuning);
+    XmInstrument instrument = makeInstrument("pad", toPcm(saturated(signal, kPadDrive), 0.9), tuning);
     loopTail(instrument, static_cast<size_t>(length));
     instrument.volumeEnvelope = envelope({{0, 20}, {6, 44}, {16, 58}, {32, 64}}, 3);
     instrument.fadeout = 0x1C0;
-    instrument.vibrato = XmAutoVibrato{0, 80, 2, 6};
+    instrument.vibrato = XmAutoVibrato{.type = 0, .sweep = 80, .depth = 2, .rate = 6};
     return instrument;
 }
 
 XmInstrument SampleSynth::lead() {
     // A bright saw with a detuned pulse partner: the hook's voice.
-    const Tuning tuning{0, 5};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 5};
     const int period = periodOf(tuning);
     const int cyclesPerLoop = 256;
     const int length = period * cyclesPerLoop;
@@ -422,17 +442,17 @@ XmInstrument SampleSynth::lead() {
         }
         signal[i] = value;
     }
-    XmInstrument instrument = makeInstrument("lead", toPcm(signal, 0.9), tuning);
+    XmInstrument instrument = makeInstrument("lead", toPcm(saturated(signal, kLeadDrive), 0.9), tuning);
     loopTail(instrument, static_cast<size_t>(length));
     instrument.volumeEnvelope = envelope({{0, 50}, {2, 64}, {10, 52}, {30, 46}}, 3);
     instrument.fadeout = 0x500;
-    instrument.vibrato = XmAutoVibrato{0, 60, 3, 9};
+    instrument.vibrato = XmAutoVibrato{.type = 0, .sweep = 60, .depth = 3, .rate = 9};
     return instrument;
 }
 
 XmInstrument SampleSynth::pluck() {
     // A hollow square cycle under a short pluck envelope: arpeggios.
-    const Tuning tuning{0, 5};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 5};
     const int period = periodOf(tuning);
     const int harmonics = 15;
     std::vector<double> signal(period);
@@ -454,7 +474,7 @@ XmInstrument SampleSynth::pluck() {
 
 XmInstrument SampleSynth::bell() {
     // Glassy partials, the upper ones dying first: the sparkles of the opening.
-    const Tuning tuning{0, 6};
+    const Tuning tuning{.rateShift = 0, .baseOctave = 6};
     const double rate = rateOf(tuning);
     const double fundamental = 1.0 / static_cast<double>(periodOf(tuning));
     const int length = frames(0.75, rate);
@@ -485,7 +505,7 @@ XmInstrument SampleSynth::bell() {
 
 XmInstrument SampleSynth::stab() {
     // A power-chord hit (root, fifth, octave, twelfth) with a noise smack: the picture drops.
-    const Tuning tuning{1, 3};
+    const Tuning tuning{.rateShift = 1, .baseOctave = 3};
     const double rate = rateOf(tuning);
     const double fundamental = 1.0 / static_cast<double>(periodOf(tuning));
     const int length = frames(1.1, rate);
@@ -525,7 +545,7 @@ XmInstrument SampleSynth::stab() {
 
 XmInstrument SampleSynth::riser() {
     // Band-limited noise that swells under its envelope; pitched up with portamento it rises.
-    const Tuning tuning{1, 4};
+    const Tuning tuning{.rateShift = 1, .baseOctave = 4};
     const size_t loopLength = 16384;
     const size_t fade = 2048;
     std::vector<double> stream(loopLength + fade);

@@ -1,5 +1,7 @@
 // The song itself: A minor at 125 BPM, speed 6; drums, rolling bass, pad chords, a lead hook
-// with its echo, arpeggios, bells, stabs and a riser, arranged along the show's orders.
+// with its echo, arpeggios, bells, stabs and a riser, arranged along the show's orders. The
+// flight (orders 3 to 10) runs 64 rows an order; the 2D parts around it are cut to what their
+// pictures need, so no picture stands still longer than it must.
 #include "tools/song/song_composer.h"
 
 #include <array>
@@ -50,13 +52,23 @@ enum Instrument : uint8_t {
 constexpr uint8_t kEffectPortaUp = 0x1;
 constexpr uint8_t kEffectPanning = 0x8;
 constexpr uint8_t kEffectPatternBreak = 0xD;
+constexpr uint8_t kEffectSpeed = 0xF;
+
+constexpr uint8_t kSpeed = 6;          // ticks a row: 125 BPM gives 0.12 s a row
+constexpr uint8_t kDoubleSpeed = 3;    // twice as many rows for the same music
 
 constexpr int kBarRows = 16;
 constexpr int kBeatRows = 4;
 constexpr int kBars = 4;
 constexpr int kEchoDelay = 3;  // a dotted eighth
 constexpr int kOrders = 18;
+constexpr int kHalfRows = 32;
+constexpr int kBarOnly = 16;
 constexpr int kTailRows = 4;   // order 17 plays this many silent rows, then the song ends
+
+// The kick and the bass carry the most peak for the least loudness: they sit a little lower so
+// the mids can be loud without the sum clipping.
+constexpr int kKickLevel = 50;
 
 constexpr uint8_t kPanLeft = 0x40;
 constexpr uint8_t kPanCentre = 0x80;
@@ -87,21 +99,23 @@ struct Chord {
 
 using Progression = std::array<Chord, kBars>;
 
-constexpr Chord kAm{"A-2", "A-2", {"A-3", "C-4", "E-4"}};
-constexpr Chord kF{"F-2", "F-2", {"A-3", "C-4", "F-4"}};
-constexpr Chord kC{"C-3", "C-3", {"G-3", "C-4", "E-4"}};
-constexpr Chord kG{"G-2", "G-2", {"G-3", "B-3", "D-4"}};
-constexpr Chord kEm{"E-2", "E-2", {"G-3", "B-3", "E-4"}};
-constexpr Chord kEsus{"E-2", "E-2", {"A-3", "B-3", "E-4"}};
-constexpr Chord kE{"E-2", "E-2", {"G#3", "B-3", "E-4"}};
+constexpr Chord kAm{.bass = "A-2", .stab = "A-2", .voices = {"A-3", "C-4", "E-4"}};
+constexpr Chord kF{.bass = "F-2", .stab = "F-2", .voices = {"A-3", "C-4", "F-4"}};
+constexpr Chord kC{.bass = "C-3", .stab = "C-3", .voices = {"G-3", "C-4", "E-4"}};
+constexpr Chord kG{.bass = "G-2", .stab = "G-2", .voices = {"G-3", "B-3", "D-4"}};
+constexpr Chord kEm{.bass = "E-2", .stab = "E-2", .voices = {"G-3", "B-3", "E-4"}};
+constexpr Chord kEsus{.bass = "E-2", .stab = "E-2", .voices = {"A-3", "B-3", "E-4"}};
+constexpr Chord kE{.bass = "E-2", .stab = "E-2", .voices = {"G#3", "B-3", "E-4"}};
 
 constexpr Progression kMainProgression{kAm, kF, kC, kG};
 constexpr Progression kSecondProgression{kF, kG, kEm, kAm};
-constexpr Progression kCadence{kF, kG, kEsus, kE};
+constexpr Progression kCadence{kF, kE, kE, kE};  // two bars: F, then E into the final Am
 constexpr Progression kFinalChord{kAm, kAm, kAm, kAm};
 
 // A melody as tracker rows: 16 tokens a bar, "..." nothing, "===" release, else a note.
 using Melody = std::array<const char*, kBars>;
+
+constexpr const char* kRestBar = "... ... ... ... ... ... ... ... ... ... ... ... ... ... ... ...";
 
 constexpr Melody kHook{
     "A-4 ... ... C-5 ... ... E-5 ... A-5 ... G-5 ... E-5 ... D-5 ...",
@@ -129,9 +143,9 @@ constexpr Melody kSecondThemeBusy{
 };
 constexpr Melody kCadenceLine{
     "C-6 ... ... ... ... ... ... ... A-5 ... ... ... ... ... ... ...",
-    "B-5 ... ... ... ... ... ... ... D-6 ... ... ... ... ... ... ...",
-    "B-5 ... ... ... ... ... ... ... ... ... ... ... A-5 ... ... ...",
-    "G#5 ... ... ... ... ... ... ... ... ... ... ... ... ... ... ...",
+    "B-5 ... ... ... ... ... ... ... G#5 ... ... ... ... ... ... ...",
+    kRestBar,
+    kRestBar,
 };
 
 // Reads token `index` (0..15) of a bar; returns false for an empty row.
@@ -165,6 +179,7 @@ struct DrumStyle {
     int hatsPerBeat = 2;  // 0 none, 1 offbeat eighths, 2 eighths, 4 sixteenths
     bool openHats = false;
     int volume = 64;  // scales the whole kit
+    int beatRows = kBeatRows;  // 8 where the rows run at double speed
 };
 
 int scaled(int volume, int scale) {
@@ -172,31 +187,35 @@ int scaled(int volume, int scale) {
 }
 
 void drums(PatternSheet& sheet, const DrumStyle& style, int fromRow, int toRow) {
+    const int sixteenth = style.beatRows / 4;
     for (int row = fromRow; row < toRow; ++row) {
-        const int inBeat = row % kBeatRows;
-        const int beat = row / kBeatRows;
+        if (row % sixteenth != 0) {
+            continue;
+        }
+        const int inBeat = row % style.beatRows / sixteenth;  // which sixteenth of the beat
+        const int beat = row / style.beatRows;
         if (style.kick && inBeat == 0) {
-            sheet.play(row, kKickChannel, noteNumber("C-4"), kKick, scaled(64, style.volume));
+            sheet.play(row, kKickChannel, noteNumber("C-4"), kKick, scaled(kKickLevel, style.volume));
         }
         if (inBeat == 0 && beat % 2 == 1) {
             if (style.clap) {
-                sheet.play(row, kPercChannel, noteNumber("C-4"), kClap, scaled(54, style.volume));
+                sheet.play(row, kPercChannel, noteNumber("C-4"), kClap, scaled(60, style.volume));
             }
             if (style.snare) {
-                sheet.play(row, kSnareChannel, noteNumber("C-4"), kSnare, scaled(48, style.volume));
+                sheet.play(row, kSnareChannel, noteNumber("C-4"), kSnare, scaled(56, style.volume));
             }
         }
         const bool offbeat = inBeat == 2;
         if (style.openHats && offbeat) {
-            sheet.play(row, kHatChannel, noteNumber("C-4"), kOpenHat, scaled(34, style.volume));
+            sheet.play(row, kHatChannel, noteNumber("C-4"), kOpenHat, scaled(44, style.volume));
             continue;
         }
         bool hat = false;
         int volume = 0;
         switch (style.hatsPerBeat) {
-        case 1: hat = offbeat; volume = 38; break;
-        case 2: hat = inBeat % 2 == 0; volume = offbeat ? 38 : 24; break;
-        case 4: hat = true; volume = offbeat ? 42 : (inBeat == 0 ? 28 : 20); break;
+        case 1: hat = offbeat; volume = 48; break;
+        case 2: hat = inBeat % 2 == 0; volume = offbeat ? 48 : 32; break;
+        case 4: hat = true; volume = offbeat ? 52 : (inBeat == 0 ? 36 : 28); break;
         default: break;
         }
         if (hat) {
@@ -222,7 +241,7 @@ void crashAt(PatternSheet& sheet, int row, int volume) {
 void hitAt(PatternSheet& sheet, int row, const Chord& chord) {
     sheet.play(row, kStabChannel, noteNumber(chord.stab), kStab, 58);
     crashAt(sheet, row, 50);
-    sheet.play(row, kKickChannel, noteNumber("C-4"), kKick, 64);
+    sheet.play(row, kKickChannel, noteNumber("C-4"), kKick, kKickLevel);
     sheet.play(row, kPercChannel, noteNumber("C-4"), kClap, 50);
 }
 
@@ -311,9 +330,9 @@ void arpeggio(PatternSheet& sheet, const Progression& progression, int octaveShi
 
 void melody(PatternSheet& sheet, const Melody& tune, int channel, uint8_t instrument, int volume,
             uint8_t pan, int semitones) {
-    for (int row = 0; row < kBars * kBarRows; ++row) {
+    for (int row = 0; row < sheet.rows(); ++row) {
         uint8_t note = 0;
-        if (!melodyToken(tune[static_cast<size_t>(row / kBarRows)], row % kBarRows, note)) {
+        if (!melodyToken(tune[static_cast<size_t>(row / kBarRows % kBars)], row % kBarRows, note)) {
             continue;
         }
         if (note == kNoteOff) {
@@ -377,27 +396,62 @@ void fadeChannel(PatternSheet& sheet, int channel, int volume, int fromRow, int 
     }
 }
 
+// Levels of the parts, 0..64 in the volume column, set by ear and by the loudness meter.
+struct Levels {
+    int kit = 58;
+    int bass = 52;
+    int pad = 42;
+    int arp = 26;
+    int lead = 54;
+};
+
+constexpr Levels kGroove{};
+constexpr Levels kDropLevels{.kit = 62, .bass = 56, .pad = 46, .arp = 30, .lead = 58};
+
+// Order 7: the room opens up. No kick, no bass: pads and a few long lead notes.
+constexpr Progression kBreakProgression{kF, kC, kG, kEsus};
+constexpr Melody kBreakLine{
+    "C-6 ... ... ... ... ... ... ... ... ... ... ... A-5 ... ... ...",
+    "G-5 ... ... ... ... ... ... ... ... ... ... ... E-5 ... ... ...",
+    "D-5 ... ... ... ... ... ... ... G-5 ... ... ... B-5 ... ... ...",
+    "A-5 ... ... ... ... ... ... ... ... ... ... ... ... ... === ...",
+};
+// Order 9: the hook at its peak, an octave of fast runs on top.
+constexpr Melody kHookPeak{
+    "A-5 ... C-6 ... E-6 ... C-6 ... A-5 ... G-5 ... E-5 ... G-5 ...",
+    "A-5 ... ... ... F-5 ... A-5 ... C-6 ... ... ... A-5 ... C-6 ...",
+    "E-6 ... D-6 ... C-6 ... ... ... G-5 ... C-6 ... E-6 ... G-6 ...",
+    "D-6 ... ... ... B-5 ... G-5 ... D-6 ... C-6 ... B-5 ... A-5 ...",
+};
+
 }  // namespace
 
-struct SongComposer::MainStyle {
+// What changes from one order of the flight to the next.
+struct SongComposer::FlightOrder {
     const Progression* progression = &kMainProgression;
-    const Melody* tune = &kHook;
-    bool crash = true;
+    const Melody* tune = nullptr;  // none: the groove alone
+    uint8_t leadInstrument = kLead;
+    int leadShift = 0;             // semitones
+    Levels levels = kGroove;
+    bool accent = false;           // a stab and crash on row 0
+    bool crash = false;            // a crash on row 0
     bool openHats = false;
-    bool shortFill = false;  // a beat of snare at the end
-    bool fill = false;       // the last half bar
-    bool bigFill = false;    // and a riser over the second half
+    int hatsPerBeat = 4;
     int arpOctave = 1;
+    int arpStep = 1;
+    bool fill = false;             // kick and hats give way to a snare roll over rows 56-63
+    int riserFrom = -1;            // a noise riser from this row to the end
 };
 
 XmPattern SongComposer::opening() {
     PatternSheet sheet(kChannels, kRows);
     sheet.play(0, kRiserChannel, noteNumber("A-2"), kRiser, 34);
     sheet.effect(0, kRiserChannel, kEffectPanning, kPanCentre);
+    sheet.effect(0, kCrashChannel, kEffectSpeed, kSpeed);  // order 1 changes it; start from the plain one
     for (int bar = 0; bar < kBars; ++bar) {
-        padChords(sheet, kMainProgression, 14 + 5 * bar, bar, bar + 1);
+        padChords(sheet, kMainProgression, 26 + 5 * bar, bar, bar + 1);
     }
-    sparkles(sheet, kMainProgression, 18, 36, 2);
+    sparkles(sheet, kMainProgression, 30, 50, 2);
     // The last beats lift into the build-up.
     for (int r = 48; r < kRows; ++r) {
         sheet.effect(r, kRiserChannel, kEffectPortaUp, 0x03);
@@ -409,115 +463,167 @@ XmPattern SongComposer::opening() {
 XmPattern SongComposer::buildUp(bool second) {
     PatternSheet sheet(kChannels, kRows);
     const Progression& chords = kMainProgression;
-    padChords(sheet, chords, 26, 0, kBars);
     if (!second) {
-        // Beat and bass come in; the first picture drops at row 32.
+        // One bar in rows 0-31 at double speed, so the first picture drops after 1.9 s, not 3.8 s:
+        // kick and bass come in on Am and F, a fast roll runs into the hit at row 32.
+        constexpr int kBeat = 2 * kBeatRows;
+        sheet.effect(0, kCrashChannel, kEffectSpeed, kDoubleSpeed);
         cutRiser(sheet, 0);
-        drums(sheet, DrumStyle{true, false, false, 1, false, 52}, 0, 32);
-        bassline(sheet, chords, BassStyle::offbeat, 40, 0, 32);
-        snareRoll(sheet, 28, 32, 1, 26, 50);
-        hitAt(sheet, 32, chordAt(chords, 32));
-        drums(sheet, DrumStyle{true, true, false, 2, false, 54}, 33, kRows);
-        bassline(sheet, chords, BassStyle::offbeatOctaves, 42, 32, kRows);
-        arpeggio(sheet, chords, 0, 2, 18, 32, kRows);
+        sheet.effect(0, kRiserChannel, kEffectPanning, kPanCentre);
+        constexpr Progression kLeadIn{kAm, kF, kAm, kF};  // two beats each at this speed
+        padChords(sheet, kLeadIn, 38, 0, 2);
+        drums(sheet, DrumStyle{.clap = false, .snare = false, .hatsPerBeat = 1, .volume = 56, .beatRows = kBeat}, 0,
+              24);
+        for (int row = kBeat / 2; row < kHalfRows; row += kBeat) {
+            sheet.play(row, kBassChannel, noteNumber(chordAt(kLeadIn, row).bass), kBass, 48);
+        }
+        snareRoll(sheet, 16, kHalfRows, 1, 20, 56);
+        sheet.effect(kHalfRows, kCrashChannel, kEffectSpeed, kSpeed);
+        hitAt(sheet, kHalfRows, chordAt(chords, kHalfRows));
+        padChords(sheet, chords, 38, 2, kBars);
+        drums(sheet, DrumStyle{.snare = false, .volume = 58}, kHalfRows + 1, kRows);
+        bassline(sheet, chords, BassStyle::offbeatOctaves, 50, kHalfRows, kRows);
+        arpeggio(sheet, chords, 0, 2, 20, kHalfRows, kRows);
         snareRoll(sheet, 56, kRows, 1, 20, 54);
         return sheet.pattern();
     }
-    // Pictures two and three drop at rows 0 and 32; then the riser and a roll into the main part.
+    // Pictures two and three drop at rows 0 and 32; then the riser and a roll into the flight.
+    padChords(sheet, chords, 40, 0, kBars);
     hitAt(sheet, 0, chordAt(chords, 0));
-    drums(sheet, DrumStyle{true, true, false, 4, false, 56}, 1, 32);
-    bassline(sheet, chords, BassStyle::offbeatOctaves, 44, 0, kRows);
-    arpeggio(sheet, chords, 1, 1, 16, 0, kRows);
+    drums(sheet, DrumStyle{.snare = false, .hatsPerBeat = 4, .volume = 60}, 1, 32);
+    bassline(sheet, chords, BassStyle::offbeatOctaves, 52, 0, kRows);
+    arpeggio(sheet, chords, 1, 1, 18, 0, kRows);
     snareRoll(sheet, 28, 32, 1, 30, 52);
     hitAt(sheet, 32, chordAt(chords, 32));
-    drums(sheet, DrumStyle{true, true, false, 4, false, 56}, 33, 48);
-    drums(sheet, DrumStyle{true, false, false, 2, false, 56}, 48, 60);
+    drums(sheet, DrumStyle{.snare = false, .hatsPerBeat = 4, .volume = 60}, 33, 48);
+    drums(sheet, DrumStyle{.clap = false, .snare = false, .volume = 60}, 48, 60);
     snareRoll(sheet, 48, 56, 2, 24, 40);
     snareRoll(sheet, 56, kRows, 1, 40, 62);
     riseFrom(sheet, 32, "C-3", 44, 0x02);
     return sheet.pattern();
 }
 
-XmPattern SongComposer::mainPart(const MainStyle& style) {
+XmPattern SongComposer::flight(const FlightOrder& order) {
     PatternSheet sheet(kChannels, kRows);
-    const Progression& chords = *style.progression;
+    const Progression& chords = *order.progression;
+    const Levels& levels = order.levels;
     cutRiser(sheet, 0);
-    if (style.crash) {
+    if (order.accent) {
+        hitAt(sheet, 0, chordAt(chords, 0));
+    } else if (order.crash) {
         crashAt(sheet, 0, 46);
     }
-    const int grooveEnd = style.fill ? 56 : kRows;
-    drums(sheet, DrumStyle{true, true, true, 4, style.openHats, 64}, 0, grooveEnd);
-    if (style.fill) {
-        drums(sheet, DrumStyle{true, false, false, 2, false, 64}, grooveEnd, kRows);
-        snareRoll(sheet, grooveEnd, kRows, 1, 30, 60);
-    } else if (style.shortFill) {
-        snareRoll(sheet, kRows - kBeatRows, kRows, 1, 36, 56);
+    const int grooveEnd = order.fill ? 56 : kRows;
+    drums(sheet,
+          DrumStyle{.hatsPerBeat = order.hatsPerBeat, .openHats = order.openHats, .volume = levels.kit},
+          order.accent ? 1 : 0, grooveEnd);
+    if (order.fill) {
+        snareRoll(sheet, grooveEnd, kRows, 1, 30, 62);
     }
-    bassline(sheet, chords, BassStyle::rolling, 46, 0, kRows);
-    padChords(sheet, chords, 24, 0, kBars);
-    arpeggio(sheet, chords, style.arpOctave, 1, 14, 0, kRows);
-    leadWithEcho(sheet, *style.tune, kLead, 48, 0);
-    if (style.bigFill) {
-        riseFrom(sheet, 32, "C-3", 40, 0x02);
+    bassline(sheet, chords, BassStyle::rolling, levels.bass, 0, kRows);
+    padChords(sheet, chords, levels.pad, 0, kBars);
+    arpeggio(sheet, chords, order.arpOctave, order.arpStep, levels.arp, 0, kRows);
+    if (order.tune != nullptr) {
+        leadWithEcho(sheet, *order.tune, order.leadInstrument, levels.lead, order.leadShift);
+    }
+    if (order.riserFrom >= 0) {
+        riseFrom(sheet, order.riserFrom, "C-3", 36, 0x04);
     }
     return sheet.pattern();
 }
 
-XmPattern SongComposer::closing(int stage) {
+XmPattern SongComposer::breakdown() {
     PatternSheet sheet(kChannels, kRows);
-    const Progression& chords = stage == 4 ? kCadence : kMainProgression;
-    switch (stage) {
-    case 0:  // the logo: lighter groove, the hook once more
-        cutRiser(sheet, 0);
-        hitAt(sheet, 0, chordAt(chords, 0));
-        drums(sheet, DrumStyle{true, true, false, 1, false, 56}, 1, kRows);
-        bassline(sheet, chords, BassStyle::offbeatOctaves, 46, 0, kRows);
-        padChords(sheet, chords, 26, 0, kBars);
-        leadWithEcho(sheet, kHook, kLead, 32, 0);
-        break;
-    case 1:  // the lens: the beat drops out, the arpeggio floats over held chords
-        padChords(sheet, chords, 26, 0, kBars);
-        bassline(sheet, chords, BassStyle::held, 40, 0, kRows);
-        arpeggio(sheet, chords, 1, 1, 14, 0, kRows);
-        drums(sheet, DrumStyle{false, false, false, 1, false, 36}, 0, kRows);
-        break;
-    case 2:  // the text: the hook on bells
-        padChords(sheet, chords, 24, 0, kBars);
-        bassline(sheet, chords, BassStyle::held, 36, 0, kRows);
-        arpeggio(sheet, chords, 0, 2, 10, 0, kRows);
-        leadWithEcho(sheet, kHook, kBell, 32, 12);
-        break;
-    case 3:  // thinner still
-        padChords(sheet, chords, 22, 0, kBars);
-        bassline(sheet, chords, BassStyle::held, 30, 0, kRows);
-        sparkles(sheet, chords, 26, 16, 4);
-        break;
-    default:  // the cadence that leads to the final chord
-        padChords(sheet, chords, 20, 0, kBars);
-        bassline(sheet, chords, BassStyle::held, 28, 0, kRows);
-        melody(sheet, kCadenceLine, kLeadChannel, kLead, 24, 0x70, 0);
-        snareRoll(sheet, 60, kRows, 1, 10, 24);
-        break;
-    }
+    const Progression& chords = kBreakProgression;
+    // The accent without a kick: stab, crash and clap, then the floor falls away.
+    sheet.play(0, kStabChannel, noteNumber(chords[0].stab), kStab, 58);
+    crashAt(sheet, 0, 54);
+    sheet.play(0, kPercChannel, noteNumber("C-4"), kClap, 54);
+    cutRiser(sheet, 0);
+    padChords(sheet, chords, 40, 0, kBars);
+    melody(sheet, kBreakLine, kLeadChannel, kLead, 48, 0x70, 0);
+    sparkles(sheet, chords, 16, 30, 4);
+    // The second half gathers: hats, then a riser and a roll into the drop.
+    drums(sheet, DrumStyle{.kick = false, .clap = false, .snare = false, .hatsPerBeat = 1, .volume = 44}, 32, 48);
+    riseFrom(sheet, 32, "C-3", 46, 0x03);
+    snareRoll(sheet, 48, 56, 2, 20, 40);
+    snareRoll(sheet, 56, kRows, 1, 40, 64);
+    return sheet.pattern();
+}
+
+XmPattern SongComposer::logoHit() {
+    PatternSheet sheet(kChannels, kHalfRows);
+    const Progression& chords = kMainProgression;
+    cutRiser(sheet, 0);
+    hitAt(sheet, 0, chordAt(chords, 0));
+    drums(sheet, DrumStyle{.snare = false, .hatsPerBeat = 1, .volume = 58}, 1, kHalfRows);
+    bassline(sheet, chords, BassStyle::offbeatOctaves, 52, 0, kHalfRows);
+    padChords(sheet, chords, 40, 0, 2);
+    leadWithEcho(sheet, kHook, kLead, 48, 0);
+    return sheet.pattern();
+}
+
+XmPattern SongComposer::lens() {
+    // The beat drops out, the arpeggio floats over held chords.
+    PatternSheet sheet(kChannels, kRows);
+    const Progression& chords = kMainProgression;
+    padChords(sheet, chords, 42, 0, kBars);
+    bassline(sheet, chords, BassStyle::held, 48, 0, kRows);
+    arpeggio(sheet, chords, 1, 1, 30, 0, kRows);
+    drums(sheet, DrumStyle{.kick = false, .clap = false, .snare = false, .hatsPerBeat = 1, .volume = 40}, 0, kRows);
+    snareRoll(sheet, 56, kRows, 1, 12, 36);
+    return sheet.pattern();
+}
+
+XmPattern SongComposer::textHit() {
+    // One bar: the invitation lands on a hit, bells ring it in.
+    PatternSheet sheet(kChannels, kBarOnly);
+    hitAt(sheet, 0, kAm);
+    padChords(sheet, kFinalChord, 42, 0, 1);
+    sheet.play(0, kBassChannel, noteNumber(kAm.bass), kBass, 52);
+    sparkles(sheet, kFinalChord, 40, 28, 2);
+    return sheet.pattern();
+}
+
+XmPattern SongComposer::invitation() {
+    // The hook on bells while the text ripples.
+    PatternSheet sheet(kChannels, kRows);
+    const Progression& chords = kMainProgression;
+    padChords(sheet, chords, 40, 0, kBars);
+    bassline(sheet, chords, BassStyle::held, 44, 0, kRows);
+    arpeggio(sheet, chords, 0, 2, 22, 0, kRows);
+    leadWithEcho(sheet, kHook, kBell, 52, 12);
+    drums(sheet, DrumStyle{.snare = false, .hatsPerBeat = 1, .volume = 40}, 32, kRows);
+    return sheet.pattern();
+}
+
+XmPattern SongComposer::cadence() {
+    // Two bars, F then E, leading to the final chord.
+    PatternSheet sheet(kChannels, kHalfRows);
+    padChords(sheet, kCadence, 40, 0, 2);
+    bassline(sheet, kCadence, BassStyle::held, 46, 0, kHalfRows);
+    melody(sheet, kCadenceLine, kLeadChannel, kLead, 46, 0x70, 0);
+    snareRoll(sheet, 28, kHalfRows, 1, 12, 30);
     return sheet.pattern();
 }
 
 XmPattern SongComposer::ending() {
-    PatternSheet sheet(kChannels, kRows);
-    constexpr int kFadeFrom = 8;
-    constexpr int kSilentAt = 56;
+    PatternSheet sheet(kChannels, kHalfRows);
+    constexpr int kFadeFrom = 4;
+    constexpr int kSilentAt = 24;
     hitAt(sheet, 0, kAm);
-    padChords(sheet, kFinalChord, 28, 0, 1);
-    sheet.play(0, kBassChannel, noteNumber(kAm.bass), kBass, 44);
-    sheet.play(0, kLeadChannel, noteNumber("A-5"), kLead, 26);
+    padChords(sheet, kFinalChord, 52, 0, 1);
+    sheet.play(0, kBassChannel, noteNumber(kAm.bass), kBass, 52);
+    sheet.play(0, kLeadChannel, noteNumber("A-5"), kLead, 40);
     sheet.effect(0, kLeadChannel, kEffectPanning, 0x70);
-    sheet.play(0, kArpChannel, noteNumber("A-6"), kBell, 30);
-    sheet.play(kEchoDelay, kEchoChannel, noteNumber("E-6"), kBell, 18);
+    sheet.play(0, kArpChannel, noteNumber("A-6"), kBell, 40);
+    sheet.play(kEchoDelay, kEchoChannel, noteNumber("E-6"), kBell, 24);
     for (int channel : {kPadChannel1, kPadChannel2, kPadChannel3}) {
-        fadeChannel(sheet, channel, 28, kFadeFrom, kSilentAt);
+        fadeChannel(sheet, channel, 52, kFadeFrom, kSilentAt);
     }
-    fadeChannel(sheet, kBassChannel, 44, kFadeFrom, kSilentAt - 8);
-    fadeChannel(sheet, kLeadChannel, 26, kFadeFrom, kSilentAt - 16);
+    fadeChannel(sheet, kBassChannel, 52, kFadeFrom, kSilentAt - 6);
+    fadeChannel(sheet, kLeadChannel, 40, kFadeFrom, kSilentAt - 10);
+    fadeChannel(sheet, kArpChannel, 40, kFadeFrom, kSilentAt - 10);
     for (int channel = 0; channel < kChannels; ++channel) {
         sheet.release(kSilentAt, channel);
     }
@@ -536,49 +642,46 @@ XmModule SongComposer::compose() {
     module.name = "zotintro";
     module.tracker = "zotgen-song";
     module.channels = kChannels;
-    module.speed = 6;
+    module.speed = kSpeed;
     module.bpm = 125;
     module.linearFrequencies = true;
 
-    MainStyle hook;
-    MainStyle answer;
-    answer.tune = &kHookAnswer;
-    answer.crash = false;
-    answer.shortFill = true;
-    MainStyle hookOpen = hook;
-    hookOpen.openHats = true;
-    hookOpen.arpOctave = 2;
-    MainStyle second;
-    second.progression = &kSecondProgression;
-    second.tune = &kSecondTheme;
-    MainStyle secondBusy = second;
-    secondBusy.tune = &kSecondThemeBusy;
-    secondBusy.crash = false;
-    secondBusy.openHats = true;
-    secondBusy.fill = true;
-    MainStyle finale = answer;
-    finale.openHats = true;
-    finale.fill = true;
-    finale.bigFill = true;
+    // The flight, one order each; the camera answers the accents at orders 5, 7 and 8.
+    const FlightOrder grooveEnters{.crash = true};
+    const FlightOrder leadA{.tune = &kHook};
+    const FlightOrder variation{.progression = &kSecondProgression, .tune = &kSecondTheme, .accent = true,
+                                .openHats = true, .arpOctave = 2};
+    const FlightOrder build{.tune = &kHookAnswer, .openHats = true, .arpStep = 2, .fill = true};
+    const FlightOrder drop{.tune = &kHook, .levels = kDropLevels, .accent = true, .openHats = true, .arpOctave = 2};
+    const FlightOrder peak{.tune = &kHookPeak, .levels = kDropLevels, .crash = true, .openHats = true,
+                           .arpOctave = 2};
+    const FlightOrder outro{.progression = &kSecondProgression, .tune = &kSecondThemeBusy, .leadInstrument = kPluck,
+                            .crash = true, .hatsPerBeat = 2, .riserFrom = 48};
 
     std::vector<XmPattern>& p = module.patterns;
-    p.push_back(opening());           // 0
-    p.push_back(buildUp(false));      // 1
-    p.push_back(buildUp(true));       // 2
-    p.push_back(mainPart(hook));      // 3
-    p.push_back(mainPart(answer));    // 4
-    p.push_back(mainPart(hookOpen));  // 5
-    p.push_back(mainPart(second));    // 6
-    p.push_back(mainPart(secondBusy));  // 7
-    p.push_back(mainPart(finale));    // 8
-    for (int stage = 0; stage <= 4; ++stage) {
-        p.push_back(closing(stage));  // 9 .. 13
-    }
-    p.push_back(ending());            // 14
-    p.push_back(tail());              // 15
+    p.push_back(opening());              // 0: the mask is traced
+    p.push_back(buildUp(false));         // 1: "enter" at row 32
+    p.push_back(buildUp(true));          // 2: "the" at row 0, "game" at row 32
+    p.push_back(flight(grooveEnters));   // 3
+    p.push_back(flight(leadA));          // 4
+    p.push_back(flight(variation));      // 5
+    p.push_back(flight(build));          // 6
+    p.push_back(breakdown());            // 7
+    p.push_back(flight(drop));           // 8
+    p.push_back(flight(peak));           // 9
+    p.push_back(flight(outro));          // 10
+    p.push_back(logoHit());              // 11: the logo alone
+    p.push_back(lens());                 // 12: the logo through the lens
+    p.push_back(textHit());              // 13: the text burns in
+    p.push_back(invitation());           // 14: the rippled text over the logo
+    p.push_back(cadence());              // 15: the card stands
+    p.push_back(ending());               // 16: and the last chord fades
+    p.push_back(tail());                 // 17: the show quits
 
-    module.orders = {0, 1, 2, 3, 4, 5, 6, 7, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15};
-    assert(module.orders.size() == kOrders);
+    for (int order = 0; order < kOrders; ++order) {
+        module.orders.push_back(static_cast<uint8_t>(order));
+    }
+    assert(module.patterns.size() == kOrders);
     // Looping the silent tail keeps any player that repeats the song at the quit order.
     module.restartPosition = kQuitOrder;
 

@@ -7,8 +7,9 @@
 namespace zotsong {
 
 // The song follows the show: order 0 opening, 1-2 build-up with hits where the three pictures
-// drop (order 1 row 32, order 2 rows 0 and 32), 3-10 the full main part, 11-16 the closing part
-// ending on a final chord, and order 17, where the show quits, only a few silent rows.
+// drop (order 1 row 32, order 2 rows 0 and 32), 3-10 the flight (groove, lead, variation, build,
+// breakdown at 7, the drop at 8, peak, outro), 11-16 the closing part ending on a final chord,
+// and order 17, where the show quits, only a few silent rows.
 class SongComposer {
 public:
     static constexpr int kChannels = 14;
@@ -19,12 +20,17 @@ public:
     static XmModule compose();
 
 private:
-    struct MainStyle;
+    struct FlightOrder;
 
     static XmPattern opening();
     static XmPattern buildUp(bool second);
-    static XmPattern mainPart(const MainStyle& style);
-    static XmPattern closing(int stage);
+    static XmPattern flight(const FlightOrder& order);
+    static XmPattern breakdown();
+    static XmPattern logoHit();
+    static XmPattern lens();
+    static XmPattern textHit();
+    static XmPattern invitation();
+    static XmPattern cadence();
     static XmPattern ending();
     static XmPattern tail();
 };
