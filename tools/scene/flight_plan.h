@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "fx/show_timeline.h"
+
 namespace flight {
 constexpr int32_t kTicksPerSecond = 4800;
-constexpr int32_t kFirstOrder = 3;
-constexpr int32_t kOrderCount = 8;      // orders 3 to 10
+constexpr int32_t kFirstOrder = kFirst3DOrder;
+constexpr int32_t kOrderCount = kFirstClosingOrder - kFirst3DOrder;  // orders 3 to 10
 constexpr int32_t kOrderTicks = 36864;  // 7.68 s
-constexpr int32_t kRowTicks = kOrderTicks / 64;
+constexpr int32_t kRowTicks = kOrderTicks / kRowsPerOrder;
 constexpr int32_t kFlightTicks = kOrderCount * kOrderTicks;
 
 // Flight tick of a row of a song order.
@@ -18,5 +20,6 @@ constexpr int32_t orderTick(int32_t order, int32_t row = 0) {
 }
 
 // Where the turn rate may jump: the reveal into the spiral, the breakdown and the drop.
-constexpr int32_t kAccentTicks[] = {orderTick(5), orderTick(7), orderTick(8)};
+constexpr int32_t kAccentTicks[] = {orderTick(kFlightAccentOrders[0]), orderTick(kFlightAccentOrders[1]),
+                                    orderTick(kFlightAccentOrders[2])};
 }  // namespace flight

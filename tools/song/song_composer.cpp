@@ -61,8 +61,14 @@ constexpr int kBarRows = 16;
 constexpr int kBeatRows = 4;
 constexpr int kBars = 4;
 constexpr int kEchoDelay = 3;  // a dotted eighth
-constexpr int kOrders = 18;
+constexpr int kOrders = kEndOrder + 1;  // the quit order plays its tail
 constexpr int kHalfRows = 32;
+// The rows where the pictures drop, as the stage cues them.
+constexpr int kEnterRow = kPictureCues[0].row;
+constexpr int kTheRow = kPictureCues[1].row;
+constexpr int kGameRow = kPictureCues[2].row;
+static_assert(kPictureCues[0].order == 1 && kPictureCues[1].order == 2 && kPictureCues[2].order == 2,
+              "buildUp() writes order 1's hit and order 2's two hits");
 constexpr int kBarOnly = 16;
 constexpr int kTailRows = 4;   // order 17 plays this many silent rows, then the song ends
 
@@ -474,28 +480,28 @@ XmPattern SongComposer::buildUp(bool second) {
         padChords(sheet, kLeadIn, 38, 0, 2);
         drums(sheet, DrumStyle{.clap = false, .snare = false, .hatsPerBeat = 1, .volume = 56, .beatRows = kBeat}, 0,
               24);
-        for (int row = kBeat / 2; row < kHalfRows; row += kBeat) {
+        for (int row = kBeat / 2; row < kEnterRow; row += kBeat) {
             sheet.play(row, kBassChannel, noteNumber(chordAt(kLeadIn, row).bass), kBass, 48);
         }
-        snareRoll(sheet, 16, kHalfRows, 1, 20, 56);
-        sheet.effect(kHalfRows, kCrashChannel, kEffectSpeed, kSpeed);
-        hitAt(sheet, kHalfRows, chordAt(chords, kHalfRows));
+        snareRoll(sheet, 16, kEnterRow, 1, 20, 56);
+        sheet.effect(kEnterRow, kCrashChannel, kEffectSpeed, kSpeed);
+        hitAt(sheet, kEnterRow, chordAt(chords, kEnterRow));
         padChords(sheet, chords, 38, 2, kBars);
-        drums(sheet, DrumStyle{.snare = false, .volume = 58}, kHalfRows + 1, kRows);
-        bassline(sheet, chords, BassStyle::offbeatOctaves, 50, kHalfRows, kRows);
-        arpeggio(sheet, chords, 0, 2, 20, kHalfRows, kRows);
+        drums(sheet, DrumStyle{.snare = false, .volume = 58}, kEnterRow + 1, kRows);
+        bassline(sheet, chords, BassStyle::offbeatOctaves, 50, kEnterRow, kRows);
+        arpeggio(sheet, chords, 0, 2, 20, kEnterRow, kRows);
         snareRoll(sheet, 56, kRows, 1, 20, 54);
         return sheet.pattern();
     }
     // Pictures two and three drop at rows 0 and 32; then the riser and a roll into the flight.
     padChords(sheet, chords, 40, 0, kBars);
-    hitAt(sheet, 0, chordAt(chords, 0));
-    drums(sheet, DrumStyle{.snare = false, .hatsPerBeat = 4, .volume = 60}, 1, 32);
+    hitAt(sheet, kTheRow, chordAt(chords, kTheRow));
+    drums(sheet, DrumStyle{.snare = false, .hatsPerBeat = 4, .volume = 60}, kTheRow + 1, kGameRow);
     bassline(sheet, chords, BassStyle::offbeatOctaves, 52, 0, kRows);
     arpeggio(sheet, chords, 1, 1, 18, 0, kRows);
-    snareRoll(sheet, 28, 32, 1, 30, 52);
-    hitAt(sheet, 32, chordAt(chords, 32));
-    drums(sheet, DrumStyle{.snare = false, .hatsPerBeat = 4, .volume = 60}, 33, 48);
+    snareRoll(sheet, kGameRow - 4, kGameRow, 1, 30, 52);
+    hitAt(sheet, kGameRow, chordAt(chords, kGameRow));
+    drums(sheet, DrumStyle{.snare = false, .hatsPerBeat = 4, .volume = 60}, kGameRow + 1, 48);
     drums(sheet, DrumStyle{.clap = false, .snare = false, .volume = 60}, 48, 60);
     snareRoll(sheet, 48, 56, 2, 24, 40);
     snareRoll(sheet, 56, kRows, 1, 40, 62);

@@ -1,6 +1,7 @@
 // Writes the show's song: which patterns play in which order, and every note in them.
 #pragma once
 
+#include "fx/show_timeline.h"
 #include "tools/song/pattern_sheet.h"
 #include "tools/song/xm_module.h"
 
@@ -13,8 +14,8 @@ namespace zotsong {
 class SongComposer {
 public:
     static constexpr int kChannels = 14;
-    static constexpr int kRows = 64;
-    static constexpr int kQuitOrder = 17;
+    static constexpr int kRows = kRowsPerOrder;
+    static constexpr int kQuitOrder = kEndOrder;
 
     // The whole module, instruments included.
     static XmModule compose();
