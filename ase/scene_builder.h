@@ -1,6 +1,7 @@
 // The building operations the keyword handlers call: on the scene store, on its current
-// mesh and on its camera path. The loader checks every index before a call, so an
-// implementation may take them as in range.
+// mesh and on its camera path. The loader checks every count and index before a call
+// (mesh operations only after beginMesh, indices below the counts granted, material and
+// key numbers below the store's capacities), so an implementation takes them as valid.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,10 @@ class SceneBuilder {
   virtual void setMaterialSpecular(int32_t index, float r, float g, float b) = 0;
   virtual void setMaterialPower(int32_t index, float power) = 0;
 
-  // Current mesh.
-  virtual void allocVertices(int32_t count) = 0;
-  virtual void allocFaces(int32_t faceCount) = 0;
+  // Current mesh. The two array operations return how many elements the mesh now holds:
+  // the count asked for, or 0 when the memory could not be had.
+  virtual int32_t allocVertices(int32_t count) = 0;
+  virtual int32_t allocFaces(int32_t faceCount) = 0;
   virtual void setVertexPosition(int32_t index, float x, float y, float z) = 0;
   virtual void setVertexNormal(int32_t index, float x, float y, float z) = 0;
   virtual void setVertexUV(int32_t index, float u, float v) = 0;

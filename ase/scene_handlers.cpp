@@ -2,19 +2,29 @@
 // when they fit the store: a line that would write outside it is logged and refused.
 #include "ase/scene_handlers.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "ase/scene_loader.h"
 #include "platform/random.h"
 #include "scene/camera_path.h"
+#include "scene/mesh.h"
 #include "scene/scene_store.h"
 
 namespace {
 
 constexpr int32_t kUVSteps = 64;
 constexpr float kUVStep = 0.015625f;  // 1/64
-// 3 x faceCount indices must stay a 32-bit count.
-constexpr int32_t kMaxFaceCount = std::numeric_limits<int32_t>::max() / 3;
+
+// The fewest bytes a vertex or face line takes: each of its words with the blank that ends
+// it (a quoted word ends with its quote instead). A vertex line is its keyword, an Int (a
+// digit at least) and three Floats (a digit and a point); a face line is its keyword and
+// the fifteen words passed over before its material number, which may be the next line's
+// keyword.
+constexpr size_t kWordEnd = 1;
+constexpr size_t kVertexLineBytes = (sizeof("*MESH_VERTEX") - 1 + kWordEnd) + (1 + kWordEnd) + 3 * (2 + kWordEnd);
+constexpr size_t kFaceLineBytes = (sizeof("*MESH_FACE") - 1 + kWordEnd) + 15 * (1 + kWordEnd);
 
 int32_t blockResult(SceneLoader& loader) { return loader.enterBlock() == 0 ? 0 : -1; }
 
@@ -153,22 +163,52 @@ int32_t handleVertexNormal(SceneLoader& loader) {
   return 0;
 }
 
-int32_t handleCount(SceneLoader& loader, const char* format, bool faces) {
+// How many of count elements, of lines lineBytes long at least, to make room for. A count
+// beyond what the rest of the text can hold (a damaged or hostile file) is cut before any
+// memory is taken for it, said on standard error and counted as refused; it gets half of
+// the room left, so that the counts after it still find room for their lines.
+int32_t grantCount(SceneLoader& loader, const char* keyword, int32_t count, size_t lineBytes, int32_t limit) {
+  // n lines take n x lineBytes but for the last one's ending blank.
+  const size_t room = std::min(loader.bytesLeft() + 1, loader.elementRoom);
+  size_t granted = static_cast<size_t>(count);
+  if (granted > room / lineBytes || count > limit) {
+    granted = std::min({granted, room / 2 / lineBytes, static_cast<size_t>(limit)});
+    std::fprintf(stderr, "warning: scene \"%s\" line %d: %s %d is more than the rest of the file can hold; %zu kept\n",
+                 loader.sourceName ? loader.sourceName : "(text)", loader.currentToken()->line, keyword, count,
+                 granted);
+    refuse(loader);
+  }
+  loader.elementRoom = room - granted * lineBytes;
+  return static_cast<int32_t>(granted);
+}
+
+// A mesh's vertex or face count: the array's keyword, log line, least line size and limit,
+// the building call that makes it, and where the loader keeps the count it was given.
+struct ArrayCount {
+  const char* keyword;
+  const char* logFormat;
+  size_t lineBytes;
+  int32_t limit;
+  int32_t (SceneBuilder::*alloc)(int32_t);
+  int32_t MeshLimits::*granted;
+};
+
+constexpr ArrayCount kVertexCount{"*MESH_NUMVERTEX", "      [Num vertex: %d]", kVertexLineBytes,
+                                  std::numeric_limits<int32_t>::max(), &SceneBuilder::allocVertices,
+                                  &MeshLimits::vertexCount};
+constexpr ArrayCount kFaceCount{"*MESH_NUMFACES", "      [Num faces: %d]", kFaceLineBytes, Mesh::kMaxFaceCount,
+                                &SceneBuilder::allocFaces, &MeshLimits::faceCount};
+
+int32_t handleCount(SceneLoader& loader, const ArrayCount& array) {
   if (loader.expectKind(Int) != 0) return -1;
   const int32_t count = loader.currentToken()->value.integer;
-  loader.log.logLine(format, count);
-  const int32_t limit = faces ? kMaxFaceCount : std::numeric_limits<int32_t>::max();
-  if (!loader.mesh.begun || count < 0 || count > limit) {
+  loader.log.logLine(array.logFormat, count);
+  if (!loader.mesh.begun || count < 0) {
     refuse(loader);
     return 0;
   }
-  if (faces) {
-    loader.builder.allocFaces(count);
-    loader.mesh.faceCount = count;
-  } else {
-    loader.builder.allocVertices(count);
-    loader.mesh.vertexCount = count;
-  }
+  const int32_t granted = grantCount(loader, array.keyword, count, array.lineBytes, array.limit);
+  loader.mesh.*array.granted = (loader.builder.*array.alloc)(granted);
   return 0;
 }
 
@@ -368,8 +408,8 @@ int32_t handleNodeTm(SceneLoader& loader, int32_t code) {
 
 int32_t handleMesh(SceneLoader& loader, int32_t code) {
   switch (code) {
-    case 1: return handleCount(loader, "      [Num vertex: %d]", false);
-    case 2: return handleCount(loader, "      [Num faces: %d]", true);
+    case 1: return handleCount(loader, kVertexCount);
+    case 2: return handleCount(loader, kFaceCount);
     case 3: return logInt(loader, "      [Num T-Vertex: %d]");
     case 4: return logBlock(loader, "      [Liste de Vertex:] ");
     case 5: return handleVertex(loader);

@@ -109,6 +109,8 @@ int32_t SceneLoader::enterBlock() {
   }
   ++depth;
   const int32_t result = walkBlock();
+  // The innermost block that the text ended in knows how many are open.
+  if (result != 0 && !hasCurrent && openBlocksAtEnd == 0) openBlocksAtEnd = depth;
   --depth;
   return result == 0 ? 0 : -1;
 }
@@ -144,6 +146,7 @@ int32_t SceneLoader::openBuffer(const char* bytes, size_t size) {
 }
 
 int32_t SceneLoader::loadSceneFile(const char* path) {
+  sourceName = path;
   blockContext = TopLevel;
   loadError = NoLoadError;
   const int32_t status = tokenizeFile(path, tokens, log);

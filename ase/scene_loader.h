@@ -28,8 +28,8 @@ enum LoadError : int32_t {
 // Known blocks nest by recursion; deeper files are stopped, not followed.
 constexpr int32_t kMaxBlockDepth = 256;
 
-// What the loader knows of the mesh being built: the counts it declared (-1 before
-// they are), so vertex, normal and face lines outside them are refused.
+// What the loader knows of the mesh being built: the counts its arrays were given (-1
+// before they are declared), so vertex, normal and face lines outside them are refused.
 struct MeshLimits {
   bool begun = false;
   int32_t vertexCount = -1;
@@ -62,6 +62,8 @@ class SceneLoader {
     nextToken();
     return true;
   }
+  // Bytes of the text after the current token.
+  size_t bytesLeft() const { return tokens.bytesLeft(); }
   int32_t expectKind(TokenKind kind);
   int32_t readFloats(int32_t count, float* out);
   int32_t readInts(int32_t count, int32_t* out);
@@ -88,8 +90,17 @@ class SceneLoader {
   int32_t rotationCounter = 0;
   int32_t bezierCounter = 0;
   MeshLimits mesh;
-  // Lines read and logged but not handed to the store (out of range, no mesh...).
+  // Bytes of the text still free for the vertex and face lines of counts granted from
+  // here on: each count granted takes its lines' least size from it, so the arrays of
+  // all meshes together never outgrow the file.
+  size_t elementRoom = SIZE_MAX;
+  // Lines read and logged but not handed to the store (out of range, no mesh...), and
+  // counts cut to what the file can hold.
   int32_t refusedLines = 0;
+  // How many blocks were still open when the text ended inside them (0 for a whole file).
+  int32_t openBlocksAtEnd = 0;
+  // The file's name for warnings on standard error; null for text in memory.
+  const char* sourceName = nullptr;
 
  private:
   // Releases the current token and every one after it up to the next Keyword, which

@@ -1,6 +1,5 @@
-// Forwards the loader's building operations to the scene store. The loader has checked
-// indices against the declared counts; a mesh whose array could not be allocated is
-// still skipped here.
+// Forwards the loader's building operations to the scene store, which the loader has
+// checked them against.
 #include "ase/store_builder.h"
 
 #include <cassert>
@@ -26,37 +25,34 @@ void StoreBuilder::setMaterialSpecular(int32_t index, float r, float g, float b)
 
 void StoreBuilder::setMaterialPower(int32_t index, float power) { store.setMaterialPower(index, power); }
 
-void StoreBuilder::allocVertices(int32_t count) {
-  if (store.currentMesh != nullptr) store.currentMesh->allocVertices(count);
+Mesh& StoreBuilder::currentMesh() {
+  assert(store.currentMesh != nullptr && "mesh operations come after beginMesh");
+  return *store.currentMesh;
 }
 
-void StoreBuilder::allocFaces(int32_t faceCount) {
-  if (store.currentMesh != nullptr) store.currentMesh->allocFaces(faceCount);
+int32_t StoreBuilder::allocVertices(int32_t count) {
+  currentMesh().allocVertices(count);
+  return currentMesh().vertexCount;
+}
+
+int32_t StoreBuilder::allocFaces(int32_t faceCount) {
+  currentMesh().allocFaces(faceCount);
+  return currentMesh().indexCount / 3;
 }
 
 void StoreBuilder::setVertexPosition(int32_t index, float x, float y, float z) {
-  Mesh* mesh = store.currentMesh;
-  if (mesh != nullptr && mesh->vertices != nullptr) mesh->setVertexPosition(index, x, y, z);
+  currentMesh().setVertexPosition(index, x, y, z);
 }
 
 void StoreBuilder::setVertexNormal(int32_t index, float x, float y, float z) {
-  Mesh* mesh = store.currentMesh;
-  if (mesh != nullptr && mesh->vertices != nullptr) mesh->setVertexNormal(index, x, y, z);
+  currentMesh().setVertexNormal(index, x, y, z);
 }
 
-void StoreBuilder::setVertexUV(int32_t index, float u, float v) {
-  Mesh* mesh = store.currentMesh;
-  if (mesh != nullptr && mesh->vertices != nullptr) mesh->setVertexUV(index, u, v);
-}
+void StoreBuilder::setVertexUV(int32_t index, float u, float v) { currentMesh().setVertexUV(index, u, v); }
 
-void StoreBuilder::setFace(int32_t face, int32_t a, int32_t b, int32_t c) {
-  Mesh* mesh = store.currentMesh;
-  if (mesh != nullptr && mesh->indices != nullptr) mesh->setFace(face, a, b, c);
-}
+void StoreBuilder::setFace(int32_t face, int32_t a, int32_t b, int32_t c) { currentMesh().setFace(face, a, b, c); }
 
-void StoreBuilder::setMaterial(int32_t materialIndex) {
-  if (store.currentMesh != nullptr) store.currentMesh->setMaterial(materialIndex);
-}
+void StoreBuilder::setMaterial(int32_t materialIndex) { currentMesh().setMaterial(materialIndex); }
 
 void StoreBuilder::setPositionKey(int32_t index, int32_t tick, float x, float y, float z) {
   store.cameraPath->setPositionKey(index, tick, x, y, z);

@@ -6,6 +6,7 @@
 
 #include "ase/scene_builder.h"
 
+class Mesh;
 class SceneStore;
 
 class StoreBuilder : public SceneBuilder {
@@ -17,8 +18,8 @@ class StoreBuilder : public SceneBuilder {
   void setMaterialDiffuse(int32_t index, float r, float g, float b) override;
   void setMaterialSpecular(int32_t index, float r, float g, float b) override;
   void setMaterialPower(int32_t index, float power) override;
-  void allocVertices(int32_t count) override;
-  void allocFaces(int32_t faceCount) override;
+  int32_t allocVertices(int32_t count) override;
+  int32_t allocFaces(int32_t faceCount) override;
   void setVertexPosition(int32_t index, float x, float y, float z) override;
   void setVertexNormal(int32_t index, float x, float y, float z) override;
   void setVertexUV(int32_t index, float u, float v) override;
@@ -30,6 +31,8 @@ class StoreBuilder : public SceneBuilder {
                     float outX, float outY, float outZ) override;
 
  private:
+  Mesh& currentMesh();
+
   SceneStore& store;
 };
 

@@ -133,6 +133,9 @@ class TokenStream {
     return false;
   }
 
+  // Bytes of the text after the last word made: what the rest of the file can still hold.
+  size_t bytesLeft() const { return static_cast<size_t>(reader.end - reader.position); }
+
   // Passes over the next word without classifying it; false at the end of the file.
   bool skipWord() {
     using namespace plain_words;

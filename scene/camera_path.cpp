@@ -1,6 +1,7 @@
 // The keyframed camera: linear eye and target tracks, a look-at view and a fixed projection.
 #include "scene/camera_path.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -61,7 +62,7 @@ void CameraPath::resetTimeOrigin() {
 }
 
 int32_t CameraPath::setPositionKey(int32_t index, int32_t tick, float x, float y, float z) {
-  if (index < 0 || index >= kEyeKeyCapacity) return -1;
+  assert(index >= 0 && index < kEyeKeyCapacity);
   eyeKeyTicks[index] = tick;
   eyePositions[index] = {x, y, z};
   if (index >= eyeKeyCount) eyeKeyCount = index + 1;
@@ -69,14 +70,14 @@ int32_t CameraPath::setPositionKey(int32_t index, int32_t tick, float x, float y
 }
 
 int32_t CameraPath::setRotationKey(int32_t index, int32_t, float x, float y, float z) {
-  if (index < 0 || index >= kRotationKeyCapacity) return -1;
+  assert(index >= 0 && index < kRotationKeyCapacity);
   rotationAxes[index] = {-x, -y, -z};
   return 0;
 }
 
 int32_t CameraPath::setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY,
                                  float inZ, float outX, float outY, float outZ) {
-  if (index < 0 || index >= kTargetKeyCapacity) return -1;
+  assert(index >= 0 && index < kTargetKeyCapacity);
   targetPositions[index] = {x, y, z};
   float* key = targetKeys[index];
   key[0] = static_cast<float>(tick);

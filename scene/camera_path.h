@@ -16,7 +16,8 @@ class CameraPath {
   CameraPath();
   virtual ~CameraPath();
 
-  // Key setters return 0, or -1 for an index outside the capacity (the key is refused).
+  // Key setters return 0. The index is below the track's capacity (the scene loader
+  // refuses the keys beyond it).
   int32_t setPositionKey(int32_t index, int32_t tick, float x, float y, float z);
   int32_t setRotationKey(int32_t index, int32_t tick, float x, float y, float z);
   int32_t setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY, float inZ,

@@ -1,15 +1,9 @@
 // Meshes: vertex and index arrays in the draw's layout, filled by the building operations.
 #include "scene/mesh.h"
 
+#include <cassert>
 #include <cstddef>
 #include <new>
-
-namespace {
-
-// Indices are 16-bit, so a mesh never needs more faces than this; larger requests are refused.
-constexpr int32_t kMaxFaceCount = 1 << 24;
-
-}  // namespace
 
 Mesh::Mesh() = default;
 
@@ -21,26 +15,26 @@ Mesh::~Mesh() {
 }
 
 int32_t Mesh::allocVertices(int32_t count) {
+  assert(count >= 0);
   delete[] vertices;
-  vertices = nullptr;
-  vertexCount = count > 0 ? count : 0;
   // Cleared, so a vertex the file never sets is the origin rather than stale memory.
-  if (vertexCount > 0) vertices = new (std::nothrow) Vertex[static_cast<std::size_t>(vertexCount)]();
+  vertices = count > 0 ? new (std::nothrow) Vertex[static_cast<std::size_t>(count)]() : nullptr;
+  // No array, no vertices: the count always says what the array holds.
+  vertexCount = vertices ? count : 0;
   return 0;
 }
 
 int32_t Mesh::allocFaces(int32_t faceCount) {
+  assert(faceCount >= 0 && faceCount <= kMaxFaceCount);
   delete[] indices;
-  indices = nullptr;
-  indexCount = faceCount > 0 && faceCount <= kMaxFaceCount ? faceCount * 3 : 0;
   // Cleared: a face never set is the degenerate triangle (0, 0, 0), which draws nothing.
-  if (indexCount > 0) indices = new (std::nothrow) Index[static_cast<std::size_t>(indexCount)]();
-  if (!indices) indexCount = 0;
+  indices = faceCount > 0 ? new (std::nothrow) Index[static_cast<std::size_t>(faceCount) * 3]() : nullptr;
+  indexCount = indices ? faceCount * 3 : 0;
   return 0;
 }
 
 int32_t Mesh::setVertexPosition(int32_t index, float x, float y, float z) {
-  if (!vertices || index < 0 || index >= vertexCount) return 0;
+  assert(index >= 0 && index < vertexCount);
   Vertex& v = vertices[index];
   v.x = x;
   v.y = y;
@@ -49,7 +43,7 @@ int32_t Mesh::setVertexPosition(int32_t index, float x, float y, float z) {
 }
 
 int32_t Mesh::setVertexNormal(int32_t index, float x, float y, float z) {
-  if (!vertices || index < 0 || index >= vertexCount) return 0;
+  assert(index >= 0 && index < vertexCount);
   Vertex& v = vertices[index];
   v.nx = x;
   v.ny = y;
@@ -58,7 +52,7 @@ int32_t Mesh::setVertexNormal(int32_t index, float x, float y, float z) {
 }
 
 int32_t Mesh::setVertexUV(int32_t index, float u, float v) {
-  if (!vertices || index < 0) return 0;
+  assert(index >= 0 && vertexCount > 0);
   // An index past the array lands on the last vertex.
   if (index >= vertexCount) index = vertexCount - 1;
   vertices[index].u = u;
@@ -67,7 +61,7 @@ int32_t Mesh::setVertexUV(int32_t index, float u, float v) {
 }
 
 int32_t Mesh::setFace(int32_t face, int32_t a, int32_t b, int32_t c) {
-  if (!indices || face < 0 || face >= indexCount / 3) return 0;
+  assert(face >= 0 && face < indexCount / 3);
   Index* triangle = indices + static_cast<std::size_t>(face) * 3;
   // Each vertex number keeps its low 16 bits.
   triangle[0] = static_cast<Index>(a & 0xFFFF);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "platform/d3d_types.h"
 
@@ -17,10 +18,14 @@ using Index = uint16_t;
 
 class Mesh {
  public:
+  // 3 x faces must stay a 32-bit index count.
+  static constexpr int32_t kMaxFaceCount = std::numeric_limits<int32_t>::max() / 3;
+
   Mesh();
   virtual ~Mesh();
 
-  // Building operations; every one returns 0.
+  // Building operations; every one returns 0. The scene loader checks every count and
+  // index before it calls them (an array that could not be had has a count of 0).
   int32_t allocVertices(int32_t count);
   int32_t allocFaces(int32_t faceCount);
   int32_t setVertexPosition(int32_t index, float x, float y, float z);

@@ -1,6 +1,8 @@
 // The scene store: meshes, materials, textures, light and camera, and the per-frame update and draw.
 #include "scene/scene_store.h"
 
+#include <cassert>
+
 #include "display/image_loader.h"
 #include "platform/device3d.h"
 #include "platform/surface.h"
@@ -18,8 +20,6 @@ constexpr const char* kTextureNames[kLoadedTextureCount] = {
 constexpr uint32_t kClearColor = 0x00000000;
 constexpr float kClearDepth = 1.0f;
 constexpr uint32_t kSceneVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
-
-bool validMaterial(int32_t index) { return index >= 0 && index < SceneStore::kMaterialCount; }
 
 }  // namespace
 
@@ -60,7 +60,7 @@ int32_t SceneStore::beginMesh() {
 }
 
 int32_t SceneStore::setMaterialDiffuse(int32_t index, float r, float g, float b) {
-  if (!validMaterial(index)) return 0;
+  assert(index >= 0 && index < kMaterialCount);
   materials[index].diffuse.r = r;
   materials[index].diffuse.g = g;
   materials[index].diffuse.b = b;
@@ -68,7 +68,7 @@ int32_t SceneStore::setMaterialDiffuse(int32_t index, float r, float g, float b)
 }
 
 int32_t SceneStore::setMaterialAmbient(int32_t index, float, float, float) {
-  if (!validMaterial(index)) return 0;
+  assert(index >= 0 && index < kMaterialCount);
   // The room is lit fully by the ambient level, whatever the file says.
   materials[index].ambient.r = 1.0f;
   materials[index].ambient.g = 1.0f;
@@ -77,7 +77,7 @@ int32_t SceneStore::setMaterialAmbient(int32_t index, float, float, float) {
 }
 
 int32_t SceneStore::setMaterialSpecular(int32_t index, float r, float g, float b) {
-  if (!validMaterial(index)) return 0;
+  assert(index >= 0 && index < kMaterialCount);
   materials[index].specular.r = r;
   materials[index].specular.g = g;
   materials[index].specular.b = b;
@@ -85,7 +85,7 @@ int32_t SceneStore::setMaterialSpecular(int32_t index, float r, float g, float b
 }
 
 int32_t SceneStore::setMaterialPower(int32_t index, float power) {
-  if (!validMaterial(index)) return 0;
+  assert(index >= 0 && index < kMaterialCount);
   materials[index].power = power;
   return 0;
 }
@@ -123,11 +123,9 @@ Status SceneStore::draw(Device3D* device) {
     device->setTransform(D3DTRANSFORMSTATE_WORLD, mesh->world);
     device->setMaterial(materialFor(mesh->materialIndex));
     device->setTexture(0, textureFor(mesh->materialIndex));
-    // An array that could not be had is drawn as empty.
-    const uint32_t vertexCount = mesh->vertices ? static_cast<uint32_t>(mesh->vertexCount) : 0;
-    const uint32_t indexCount = mesh->indices ? static_cast<uint32_t>(mesh->indexCount) : 0;
-    device->drawIndexedPrimitive(D3DPT_TRIANGLELIST, kSceneVertexFormat, mesh->vertices, vertexCount, mesh->indices,
-                                 indexCount, 0);
+    device->drawIndexedPrimitive(D3DPT_TRIANGLELIST, kSceneVertexFormat, mesh->vertices,
+                                 static_cast<uint32_t>(mesh->vertexCount), mesh->indices,
+                                 static_cast<uint32_t>(mesh->indexCount), 0);
   }
   device->endScene();
   return S_OK;

@@ -22,7 +22,8 @@ class SceneStore {
   explicit SceneStore(Device3D* device);
   virtual ~SceneStore();
 
-  // Building operations; every one returns 0.
+  // Building operations; every one returns 0. Material numbers are below kMaterialCount
+  // (the scene loader refuses the others).
   int32_t beginMesh();
   int32_t setMaterialDiffuse(int32_t index, float r, float g, float b);
   int32_t setMaterialAmbient(int32_t index, float r, float g, float b);

@@ -13,8 +13,10 @@ using Calls = std::vector<std::string>;
 std::string mesh(const std::string& body) { return "*GEOMOBJECT {\n*MESH {\n" + body + "\n}\n}\n"; }
 
 TEST(Vertices, TakeTheRunsFirstRandomDrawsAsTextureCoordinates) {
-  const LoadRun run = loadText(mesh(
-      "*MESH_NUMVERTEX 5\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 3 1.5 -2.0 0.25\n*MESH_VERTEX 4 0.0 0.0 0.0\n}"));
+  // Blanks after the lines leave the file room for the five vertices declared.
+  const LoadRun run = loadText(mesh("*MESH_NUMVERTEX 5\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 3 1.5 -2.0 0.25\n"
+                                    "*MESH_VERTEX 4 0.0 0.0 0.0\n}") +
+                               std::string(64, ' '));
   // The generator's first four values from state 1 are 41, 18467, 6334, 26500:
   // v = 41 % 64 / 64, u = 18467 % 64 / 64, then 6334 and 26500 for the next vertex.
   EXPECT_EQ(run.calls, (Calls{"beginMesh()", "allocVertices(5)", "setVertexPosition(3, 1.5, -2, 0.25)",
@@ -27,6 +29,7 @@ TEST(Vertices, TakeTheRunsFirstRandomDrawsAsTextureCoordinates) {
 
 struct FaceCase {
   const char* name;
+  bool counted;  // after "*MESH_NUMFACES 1"
   std::string line;
   std::string log;
   Calls calls;
@@ -34,22 +37,22 @@ struct FaceCase {
 
 class FaceLine : public testing::TestWithParam<FaceCase> {};
 
+// Read as the text stands, and again with room after it, where the words between the
+// corners and the material are passed in one step: the same calls and log.
 TEST_P(FaceLine, StepsOverItsTokensByCount) {
-  const LoadRun run = loadText(mesh("*MESH_NUMFACES 2\n" + GetParam().line));
-  Calls calls{"beginMesh()", "allocFaces(2)"};
-  calls.insert(calls.end(), GetParam().calls.begin(), GetParam().calls.end());
-  EXPECT_EQ(run.calls, calls);
-  EXPECT_EQ(run.log, "[New Object]\n   [Mesh:]\n      [Num faces: 2]\n" + GetParam().log);
-}
-
-// With room after the line, the words between the corners and the material are passed
-// in one step: the same calls and log.
-TEST_P(FaceLine, StepsTheSameWithRoomAfterTheLine) {
-  const LoadRun run = loadText(mesh("*MESH_NUMFACES 2\n" + GetParam().line) + std::string(200, ' '));
-  Calls calls{"beginMesh()", "allocFaces(2)"};
-  calls.insert(calls.end(), GetParam().calls.begin(), GetParam().calls.end());
-  EXPECT_EQ(run.calls, calls);
-  EXPECT_EQ(run.log, "[New Object]\n   [Mesh:]\n      [Num faces: 2]\n" + GetParam().log);
+  const FaceCase& c = GetParam();
+  Calls calls{"beginMesh()"};
+  std::string log = "[New Object]\n   [Mesh:]\n";
+  if (c.counted) {
+    calls.emplace_back("allocFaces(1)");
+    log += "      [Num faces: 1]\n";
+  }
+  calls.insert(calls.end(), c.calls.begin(), c.calls.end());
+  for (const std::string& room : {std::string(), std::string(200, ' ')}) {
+    const LoadRun run = loadText(mesh((c.counted ? "*MESH_NUMFACES 1\n" : "") + c.line) + room);
+    EXPECT_EQ(run.calls, calls) << room.size();
+    EXPECT_EQ(run.log, log + c.log) << room.size();
+  }
 }
 
 const std::string kFaceLog = "         [Face 0: A: 0 B: 2 C: 3 - No du material 1]\n";
@@ -57,26 +60,32 @@ const std::string kFaceLog = "         [Face 0: A: 0 B: 2 C: 3 - No du material 
 INSTANTIATE_TEST_SUITE_P(
     Faces, FaceLine,
     testing::Values(
-        FaceCase{"WithSmoothing", "*MESH_FACE 0: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING 2 *MESH_MTLID 1",
-                 kFaceLog, {"setFace(0, 0, 2, 3)"}},
-        FaceCase{"WithoutSmoothing", "*MESH_FACE 0: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING *MESH_MTLID 1",
-                 kFaceLog, {"setFace(0, 0, 2, 3)"}},
-        FaceCase{"SmoothingListCountsAsPresent",
+        FaceCase{"WithSmoothing", true,
+                 "*MESH_FACE 0: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING 2 *MESH_MTLID 1", kFaceLog,
+                 {"setFace(0, 0, 2, 3)"}},
+        FaceCase{"WithoutSmoothing", true,
+                 "*MESH_FACE 0: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING *MESH_MTLID 1", kFaceLog,
+                 {"setFace(0, 0, 2, 3)"}},
+        FaceCase{"SmoothingListCountsAsPresent", true,
                  "*MESH_FACE 0: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING 1,2 *MESH_MTLID 1", kFaceLog,
                  {"setFace(0, 0, 2, 3)"}},
         // Not-a-number tokens read as 0; a Float's cell is its bits.
-        FaceCase{"ValuesByPosition", "*MESH_FACE 1: A: x B: 1.0 C: 7 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING *MESH_MTLID \"m\"",
-                 "         [Face 1: A: 0 B: 1065353216 C: 7 - No du material 0]\n", {"setFace(1, 0, 1065353216, 7)"}},
-        FaceCase{"FaceBeyondCountRefused", "*MESH_FACE 2: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING *MESH_MTLID 1",
-                 "         [Face 2: A: 0 B: 2 C: 3 - No du material 1]\n", {}},
-        FaceCase{"NegativeFaceRefused", "*MESH_FACE -1: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING *MESH_MTLID 1",
+        FaceCase{"ValuesByPosition", true,
+                 "*MESH_FACE 0: A: x B: 1.0 C: 7 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING *MESH_MTLID \"m\"",
+                 "         [Face 0: A: 0 B: 1065353216 C: 7 - No du material 0]\n", {"setFace(0, 0, 1065353216, 7)"}},
+        FaceCase{"FaceBeyondCountRefused", true,
+                 "*MESH_FACE 1: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING *MESH_MTLID 1",
+                 "         [Face 1: A: 0 B: 2 C: 3 - No du material 1]\n", {}},
+        FaceCase{"NegativeFaceRefused", true,
+                 "*MESH_FACE -1: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING *MESH_MTLID 1",
                  "         [Face -1: A: 0 B: 2 C: 3 - No du material 1]\n", {}},
         // The list ending inside the line stops the walk, never reading past the end.
-        FaceCase{"EndsInsideCorners", "*MESH_FACE 0: A: 0 B:", "Err=4!\n", {}},
+        FaceCase{"EndsInsideCorners", false, "*MESH_FACE 0: A: 0 B:", "Err=4!\n", {}},
         // Whatever stands where the material number should be is taken: here the closing brace.
-        FaceCase{"MaterialNumberMissing", "*MESH_FACE 0: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING 2 *MESH_MTLID",
+        FaceCase{"MaterialNumberMissing", true,
+                 "*MESH_FACE 0: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING 2 *MESH_MTLID",
                  "         [Face 0: A: 0 B: 2 C: 3 - No du material 0]\n", {"setFace(0, 0, 2, 3)"}},
-        FaceCase{"EndsAtSmoothing", "*MESH_FACE 0: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0", "Err=4!\n", {}}),
+        FaceCase{"EndsAtSmoothing", false, "*MESH_FACE 0: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0", "Err=4!\n", {}}),
     [](const testing::TestParamInfo<FaceCase>& testInfo) { return testInfo.param.name; });
 
 std::string material(int number, float shade) {
@@ -118,94 +127,87 @@ TEST(Materials, BeyondThirteenAreLoggedButRefused) {
             std::string::npos);
 }
 
-struct ContextCase {
+struct LineCase {
   const char* name;
   std::string input;
   std::string log;
+  Calls calls = {};
 };
 
-class ByContext : public testing::TestWithParam<ContextCase> {};
+class Line : public testing::TestWithParam<LineCase> {};
 
-TEST_P(ByContext, LogsTheFormOfTheEnclosingBlock) { EXPECT_EQ(loadText(GetParam().input).log, GetParam().log); }
+TEST_P(Line, LogsAndBuildsExactly) {
+  const LoadRun run = loadText(GetParam().input);
+  EXPECT_EQ(run.log, GetParam().log);
+  EXPECT_EQ(run.calls, GetParam().calls);
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ByContext,
+    Lines, Line,
     testing::Values(
-        ContextCase{"NodeNameInObject", "*GEOMOBJECT { *NODE_NAME \"Box\" }", "[New Object]\n   [Node Name: \"Box\"]\n"},
-        ContextCase{"NodeNameInNodeTm", "*GEOMOBJECT { *NODE_TM { *NODE_NAME \"Box\" } }",
-                    "[New Object]\n   [Object transform:]\n      [Node_Tm Name: \"Box\"]\n"},
-        ContextCase{"NodeNameInMesh", "*GEOMOBJECT { *MESH { *NODE_NAME \"Box\" } }",
-                    "[New Object]\n   [Mesh:]\n   [Mesh Name: \"Box\"]\n"},
-        ContextCase{"NodeNameInCamera", "*CAMERAOBJECT { *NODE_NAME \"Cam\" }", "[New Camera]\n   [Camera Name: \"Cam\"]\n"},
-        ContextCase{"NodeNameAtTopLevel", "*NODE_NAME \"x\" }", "   [Node Name: \"x\"]\n"},
-        ContextCase{"TimeValueInCameraSettings", "*CAMERAOBJECT { *CAMERA_SETTINGS { *TIMEVALUE 0 } }",
+        LineCase{"NodeNameInObject", "*GEOMOBJECT { *NODE_NAME \"Box\" }", "[New Object]\n   [Node Name: \"Box\"]\n", {"beginMesh()"}},
+        LineCase{"NodeNameInNodeTm", "*GEOMOBJECT { *NODE_TM { *NODE_NAME \"Box\" } }",
+                    "[New Object]\n   [Object transform:]\n      [Node_Tm Name: \"Box\"]\n", {"beginMesh()"}},
+        LineCase{"NodeNameInMesh", "*GEOMOBJECT { *MESH { *NODE_NAME \"Box\" } }",
+                    "[New Object]\n   [Mesh:]\n   [Mesh Name: \"Box\"]\n", {"beginMesh()"}},
+        LineCase{"NodeNameInCamera", "*CAMERAOBJECT { *NODE_NAME \"Cam\" }", "[New Camera]\n   [Camera Name: \"Cam\"]\n"},
+        LineCase{"NodeNameAtTopLevel", "*NODE_NAME \"x\" }", "   [Node Name: \"x\"]\n"},
+        LineCase{"TimeValueInCameraSettings", "*CAMERAOBJECT { *CAMERA_SETTINGS { *TIMEVALUE 0 } }",
                     "[New Camera]\n   [Camera settings:]\n      [Camera TimeVal: 0]\n"},
-        ContextCase{"TimeValueInMesh", "*GEOMOBJECT { *MESH { *TIMEVALUE 7 } }",
-                    "[New Object]\n   [Mesh:]\n      [Mesh TimeVal: 7]\n"},
-        ContextCase{"TimeValueInNodeTm", "*GEOMOBJECT { *NODE_TM { *TIMEVALUE 7 } }",
-                    "[New Object]\n   [Object transform:]\n   [TimeValue: 7]\n"},
-        ContextCase{"ContextBackAfterBlock", "*CAMERAOBJECT { *CAMERA_SETTINGS { } *TM_ANIMATION { } *TIMEVALUE 1 }",
+        LineCase{"TimeValueInMesh", "*GEOMOBJECT { *MESH { *TIMEVALUE 7 } }",
+                    "[New Object]\n   [Mesh:]\n      [Mesh TimeVal: 7]\n", {"beginMesh()"}},
+        LineCase{"TimeValueInNodeTm", "*GEOMOBJECT { *NODE_TM { *TIMEVALUE 7 } }",
+                    "[New Object]\n   [Object transform:]\n   [TimeValue: 7]\n", {"beginMesh()"}},
+        LineCase{"ContextBackAfterBlock", "*CAMERAOBJECT { *CAMERA_SETTINGS { } *TM_ANIMATION { } *TIMEVALUE 1 }",
                     "[New Camera]\n   [Camera settings:]\n   [Animation:]\n      [Camera TimeVal: 1]\n"},
-        ContextCase{"InheritAsFloats",
+        LineCase{"InheritAsFloats",
                     "*GEOMOBJECT { *NODE_TM { *INHERIT_POS 0 1 0 *INHERIT_ROT 0 1 0 *INHERIT_SCL 1 1 0 } }",
                     "[New Object]\n   [Object transform:]\n      [Inherit Pos: 0 1 0]\n"
-                    "      [Inherit Rot: 0.000000 1.000000 0.000000]\n      [Inherit Scl: 1.000000 1.000000 0.000000]\n"},
-        ContextCase{"NodeTmValues",
+                    "      [Inherit Rot: 0.000000 1.000000 0.000000]\n      [Inherit Scl: 1.000000 1.000000 0.000000]\n", {"beginMesh()"}},
+        LineCase{"NodeTmValues",
                     "*NODE_TM { *TM_POS 1.0 2.0 3.0 *TM_ROTAXIS 0.0 0.0 1.0 *TM_ROTANGLE 0.5 *TM_SCALE 1.0 1.0 1.0 "
                     "*TM_SCALEAXIS 0.0 0.0 0.0 *TM_SCALEAXISANG 0.0 }",
                     "   [Object transform:]\n      [TM_Pos: 1.000000 2.000000 3.000000]\n"
                     "      [TM_Rotaxis: 0.000000 0.000000 1.000000]\n      [TM_Rotangle: 0.500000]\n"
                     "      [TM_Scale: 1.000000 1.000000 1.000000]\n      [TM_ScaleAxis: 0.000000 0.000000 0.000000]\n"
                     "      [TM_ScaleAxisAngle: 0.000000]\n"},
-        ContextCase{"SceneInfo",
+        LineCase{"SceneInfo",
                     "*SCENE { *SCENE_FIRSTFRAME 0 *SCENE_LASTFRAME 100 *SCENE_TICKSPERFRAME 160 "
                     "*SCENE_AMBIENT_STATIC 0.0 0.0 0.0 }",
                     "  [first frame: 0]\n  [Last frame: 100]\n  [Tick per frame: 160]\n"
                     "  [Ambient static: 0.000000 0.000000 0.000000]\n"},
-        ContextCase{"Maps", "*MAP_DIFFUSE { *BITMAP \"mur.bmp\" } *MAP_REFLECT { }",
+        LineCase{"Maps", "*MAP_DIFFUSE { *BITMAP \"mur.bmp\" } *MAP_REFLECT { }",
                     "     [New DiffuseMap]\n        [Map Bitmap: mur.bmp]\n     [New ReflectMap]\n"},
-        ContextCase{"CameraTypeTarget", "*CAMERAOBJECT { *CAMERA_TYPE Target }", "[New Camera]\n   [Camera type: Target]\n"},
+        LineCase{"CameraTypeTarget", "*CAMERAOBJECT { *CAMERA_TYPE Target }", "[New Camera]\n   [Camera type: Target]\n"},
         // A camera type that is no identifier is passed over and the search runs on.
-        ContextCase{"CameraTypeSearchRunsOn", "*CAMERAOBJECT { *CAMERA_TYPE Free\n*CAMERA_NEAR 1.0 Omni }",
+        LineCase{"CameraTypeSearchRunsOn", "*CAMERAOBJECT { *CAMERA_TYPE Free\n*CAMERA_NEAR 1.0 Omni }",
                     "[New Camera]\n   [Camera type: Omni]\n"},
-        ContextCase{"CameraSettings",
+        LineCase{"CameraSettings",
                     "*CAMERA_SETTINGS { *CAMERA_NEAR 1.0 *CAMERA_FAR 1000.0 *CAMERA_FOV 0.7854 *CAMERA_TDIST 160.0 }",
                     "   [Camera settings:]\n      [Camera Near: 1.000000]\n      [Camera Far: 1000.000000]\n"
                     "      [Camera Fov: 0.785400]\n      [Camera TDist: 160.000000]\n"},
-        ContextCase{"TextureVerticesReadAndDropped",
+        LineCase{"TextureVerticesReadAndDropped",
                     "*MESH_TVERTLIST { *MESH_TVERT 0 0.5 0.5 0.0 } *MESH_NUMTVERTEX 1 }",
                     "      [Liste de coods de mapping:]\n      [Num T-Vertex: 1]\n"},
-        ContextCase{"Normals", "*MESH_NORMALS { }", "      [Liste de normales:]\n"},
-        ContextCase{"FaceList", "*MESH_FACE_LIST { }", "      [Liste de Faces:] \n"}),
-    [](const testing::TestParamInfo<ContextCase>& testInfo) { return testInfo.param.name; });
-
-TEST(CameraKeys, RotationAndBezierLinesGoToTheirCounters) {
-  const LoadRun run = loadText(
-      "*CAMERAOBJECT {\n*TM_ANIMATION {\n"
-      "*CONTROL_POS_TRACK { *CONTROL_POS_SAMPLE 0 1.0 2.0 3.0 *CONTROL_POS_SAMPLE 160 4.0 5.0 6.0 }\n"
-      "*CONTROL_ROT_TRACK { *CONTROL_ROT_SAMPLE 160 0.0 0.0 1.0 0.5 }\n"
-      "*CONTROL_POS_BEZIER { *CONTROL_BEZIER_POS_KEY 320 1.0 2.0 3.0 4.0 5.0 6.0 7.0 8.0 9.0 }\n}\n}\n");
-  EXPECT_EQ(run.calls, (Calls{"setPositionKey(0, 0, 1, 2, 3)", "setPositionKey(1, 160, 4, 5, 6)",
-                              "setRotationKey(0, 160, 0, 0, 1)", "setTargetKey(0, 320, 1, 2, 3, 4, 5, 6, 7, 8, 9)"}));
-  EXPECT_EQ(run.log,
-            "[New Camera]\n   [Animation:]\n      [positions:]\n"
-            "         [position 0: 1.000000 2.000000 3.000000]\n         [position 160: 4.000000 5.000000 6.000000]\n"
-            "      [rotations:]\n         [rotation 160: 0.000000 0.000000 1.000000 0.500000]\n"
-            "      [Bezier:]\n         [bezier 320: 1.000000 2.000000 3.000000 4.000000 5.000000 6.000000 7.000000 "
-            "8.000000 9.000000]\n");
-}
-
-TEST(CameraKeys, RotationLineEndingEarlyStopsTheWalk) {
-  const LoadRun run = loadText("*CONTROL_ROT_SAMPLE 160 0.0 0.0");
-  EXPECT_EQ(run.log, "Err=4!\n");
-  EXPECT_TRUE(run.calls.empty());
-}
-
-TEST(CameraKeys, RotationLineAtTheVeryEndIsHandled) {
-  const LoadRun run = loadText("*CONTROL_ROT_SAMPLE 160 0.0 0.0 1.0 0.5");
-  EXPECT_EQ(run.log, "         [rotation 160: 0.000000 0.000000 1.000000 0.500000]\n");
-  EXPECT_EQ(run.calls, Calls{"setRotationKey(0, 160, 0, 0, 1)"});
-}
+        LineCase{"Normals", "*MESH_NORMALS { }", "      [Liste de normales:]\n"},
+        LineCase{"FaceList", "*MESH_FACE_LIST { }", "      [Liste de Faces:] \n"},
+        LineCase{"CameraKeysGoToTheirCounters",
+                 "*CAMERAOBJECT {\n*TM_ANIMATION {\n"
+                 "*CONTROL_POS_TRACK { *CONTROL_POS_SAMPLE 0 1.0 2.0 3.0 *CONTROL_POS_SAMPLE 160 4.0 5.0 6.0 }\n"
+                 "*CONTROL_ROT_TRACK { *CONTROL_ROT_SAMPLE 160 0.0 0.0 1.0 0.5 }\n"
+                 "*CONTROL_POS_BEZIER { *CONTROL_BEZIER_POS_KEY 320 1.0 2.0 3.0 4.0 5.0 6.0 7.0 8.0 9.0 }\n}\n}\n",
+                 "[New Camera]\n   [Animation:]\n      [positions:]\n"
+                 "         [position 0: 1.000000 2.000000 3.000000]\n         [position 160: 4.000000 5.000000 6.000000]\n"
+                 "      [rotations:]\n         [rotation 160: 0.000000 0.000000 1.000000 0.500000]\n"
+                 "      [Bezier:]\n         [bezier 320: 1.000000 2.000000 3.000000 4.000000 5.000000 6.000000 "
+                 "7.000000 8.000000 9.000000]\n",
+                 {"setPositionKey(0, 0, 1, 2, 3)", "setPositionKey(1, 160, 4, 5, 6)", "setRotationKey(0, 160, 0, 0, 1)",
+                  "setTargetKey(0, 320, 1, 2, 3, 4, 5, 6, 7, 8, 9)"}},
+        LineCase{"RotationLineEndingEarlyStopsTheWalk", "*CONTROL_ROT_SAMPLE 160 0.0 0.0", "Err=4!\n"},
+        LineCase{"RotationLineAtTheVeryEnd", "*CONTROL_ROT_SAMPLE 160 0.0 0.0 1.0 0.5",
+                 "         [rotation 160: 0.000000 0.000000 1.000000 0.500000]\n",
+                 {"setRotationKey(0, 160, 0, 0, 1)"}}),
+    [](const testing::TestParamInfo<LineCase>& testInfo) { return testInfo.param.name; });
 
 struct CapacityCase {
   const char* keyword;
@@ -235,6 +237,7 @@ struct RefusedCase {
   std::string input;
   Calls calls;
   int32_t refused;
+  std::string warnings;  // a count cut to what the file can hold is said on standard error
 };
 
 class RefusedLine : public testing::TestWithParam<RefusedCase> {};
@@ -243,27 +246,76 @@ TEST_P(RefusedLine, NeverReachesTheBuilder) {
   const LoadRun run = loadText(GetParam().input);
   EXPECT_EQ(run.calls, GetParam().calls);
   EXPECT_EQ(run.refusedLines, GetParam().refused);
+  EXPECT_EQ(run.warnings, GetParam().warnings);
 }
+
+const std::string kFace = "*MESH_FACE 0: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING 2 *MESH_MTLID 1";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedLine,
     testing::Values(
         RefusedCase{"MeshLinesBeforeAnyObject",
-                    "*MESH_NUMVERTEX 3 *MESH_NUMFACES 1 *MESH_VERTEX 0 1.0 1.0 1.0 *MATERIAL_REF 2 }", {}, 4},
+                    "*MESH_NUMVERTEX 3 *MESH_NUMFACES 1 *MESH_VERTEX 0 1.0 1.0 1.0 *MATERIAL_REF 2 }", {}, 4, ""},
         RefusedCase{"VertexBeforeItsCount", mesh("*MESH_VERTEX 0 1.0 1.0 1.0 *MESH_VERTEXNORMAL 0 0.0 1.0 0.0"),
-                    {"beginMesh()"}, 2},
+                    {"beginMesh()"}, 2, ""},
         RefusedCase{"VertexAtOrBeyondCount",
                     mesh("*MESH_NUMVERTEX 2 *MESH_VERTEX 2 1.0 1.0 1.0 *MESH_VERTEX -1 1.0 1.0 1.0 "
                          "*MESH_VERTEXNORMAL 2 0.0 1.0 0.0 *MESH_VERTEX 1 1.0 1.0 1.0"),
                     {"beginMesh()", "allocVertices(2)", "setVertexPosition(1, 1, 1, 1)", "setVertexUV(1, 0.6875, 0.515625)"},
-                    3},
+                    3, ""},
         RefusedCase{"NegativeCounts", mesh("*MESH_NUMVERTEX -4 *MESH_NUMFACES -1 *MESH_VERTEX 0 1.0 1.0 1.0"),
-                    {"beginMesh()"}, 3},
-        RefusedCase{"FaceCountTooLargeForIndices", mesh("*MESH_NUMFACES 715827883 *MESH_NUMFACES 715827882"),
-                    {"beginMesh()", "allocFaces(715827882)"}, 1},
+                    {"beginMesh()"}, 3, ""},
         RefusedCase{"CountsAreThoseOfTheCurrentMesh",
-                    mesh("*MESH_NUMVERTEX 9") + "*GEOMOBJECT { *MESH_VERTEX 0 1.0 1.0 1.0 }",
-                    {"beginMesh()", "allocVertices(9)", "beginMesh()"}, 1}),
+                    mesh("*MESH_NUMVERTEX 1") + "*GEOMOBJECT { *MESH_VERTEX 0 1.0 1.0 1.0 }",
+                    {"beginMesh()", "allocVertices(1)", "beginMesh()"}, 1, ""},
+        // A count beyond the lines the rest of the file can hold (a vertex line takes 24 bytes
+        // at least, a face line 41) is cut before any memory is taken for it: to half of
+        // what is left, so that later counts still find room.
+        RefusedCase{"VertexCountBeyondTheFile",
+                    mesh("*MESH_NUMVERTEX 100000000\n*MESH_VERTEX 0 1.0 2.0 3.0\n*MESH_VERTEX 1 1.0 2.0 3.0"),
+                    {"beginMesh()", "allocVertices(1)", "setVertexPosition(0, 1, 2, 3)",
+                     "setVertexUV(0, 0.546875, 0.640625)"},
+                    2,
+                    "warning: scene \"(text)\" line 3: *MESH_NUMVERTEX 100000000 is more than the rest of the file can "
+                    "hold; 1 kept\n"},
+        RefusedCase{"FaceCountBeyondTheFile", mesh("*MESH_NUMFACES 16777216\n" + kFace),
+                    {"beginMesh()", "allocFaces(1)", "setFace(0, 0, 2, 3)"}, 1,
+                    "warning: scene \"(text)\" line 3: *MESH_NUMFACES 16777216 is more than the rest of the file can "
+                    "hold; 1 kept\n"},
+        RefusedCase{"FaceCountBeyondTheIndices", mesh("*MESH_NUMFACES 715827883\n" + kFace),
+                    {"beginMesh()", "allocFaces(1)", "setFace(0, 0, 2, 3)"}, 1,
+                    "warning: scene \"(text)\" line 3: *MESH_NUMFACES 715827883 is more than the rest of the file can "
+                    "hold; 1 kept\n"},
+        // The shortest lines there are still get their count: the least sizes are not guessed high.
+        RefusedCase{"ShortestVertexLinesKeepTheirCount",
+                    "*GEOMOBJECT { *MESH_NUMVERTEX 2 *MESH_VERTEX 0 0. 0. 0. *MESH_VERTEX 1 0. 0. 0.",
+                    {"beginMesh()", "allocVertices(2)", "setVertexPosition(0, 0, 0, 0)",
+                     "setVertexUV(0, 0.546875, 0.640625)", "setVertexPosition(1, 0, 0, 0)",
+                     "setVertexUV(1, 0.0625, 0.96875)"},
+                    0, ""},
+        RefusedCase{"ShortestFaceLinesKeepTheirCount",
+                    "*GEOMOBJECT { *MESH_NUMFACES 2 *MESH_FACE 0 A 1 B 2 C 3 d e f g h i j k "
+                    "*MESH_FACE 1 A 4 B 5 C 6 d e f g h i j k 7",
+                    {"beginMesh()", "allocFaces(2)", "setFace(0, 1, 2, 3)", "setFace(1, 4, 5, 6)"}, 0, ""},
+        RefusedCase{"OneFaceMoreThanTheShortestLinesHold",
+                    "*GEOMOBJECT { *MESH_NUMFACES 3 *MESH_FACE 0 A 1 B 2 C 3 d e f g h i j k "
+                    "*MESH_FACE 1 A 4 B 5 C 6 d e f g h i j k 7",
+                    {"beginMesh()", "allocFaces(1)", "setFace(0, 1, 2, 3)"}, 2,
+                    "warning: scene \"(text)\" line 1: *MESH_NUMFACES 3 is more than the rest of the file can hold; "
+                    "1 kept\n"},
+        RefusedCase{"ADamagedCountLeavesRoomForTheNextMesh",
+                    "*GEOMOBJECT { *MESH_NUMVERTEX 100000000 } *GEOMOBJECT { *MESH_NUMVERTEX 1 *MESH_VERTEX 0 0. 0. 0. }",
+                    {"beginMesh()", "allocVertices(1)", "beginMesh()", "allocVertices(1)", "setVertexPosition(0, 0, 0, 0)",
+                     "setVertexUV(0, 0.546875, 0.640625)"},
+                    1,
+                    "warning: scene \"(text)\" line 1: *MESH_NUMVERTEX 100000000 is more than the rest of the file can "
+                    "hold; 1 kept\n"},
+        // The room is shared: counts of later meshes cannot claim the same lines again.
+        RefusedCase{"CountsShareTheRestOfTheFile",
+                    "*GEOMOBJECT { *MESH_NUMVERTEX 2 } *GEOMOBJECT { *MESH_NUMVERTEX 1 } *MESH_VERTEX 0 0. 0. 0.",
+                    {"beginMesh()", "allocVertices(2)", "beginMesh()", "allocVertices(0)"}, 2,
+                    "warning: scene \"(text)\" line 1: *MESH_NUMVERTEX 1 is more than the rest of the file can hold; "
+                    "0 kept\n"}),
     [](const testing::TestParamInfo<RefusedCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace

@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "ase/scene_builder.h"
+#include "scene/camera_path.h"
+#include "scene/mesh.h"
+#include "scene/scene_store.h"
 
 class RecordingBuilder : public SceneBuilder {
  public:
-  static constexpr int32_t kMaterials = 13;
-  static constexpr int32_t kEyeKeys = 210;
-  static constexpr int32_t kRotationKeys = 210;
-  static constexpr int32_t kTargetKeys = 20;
-
   // Off in the fuzzer, where only the range checks matter.
   bool keepCalls = true;
   std::vector<std::string> calls;
@@ -29,32 +27,34 @@ class RecordingBuilder : public SceneBuilder {
     record("beginMesh()");
   }
   void setMaterialAmbient(int32_t index, float r, float g, float b) override {
-    check(index, kMaterials);
+    check(index, SceneStore::kMaterialCount);
     record("setMaterialAmbient(%d, %g, %g, %g)", index, r, g, b);
   }
   void setMaterialDiffuse(int32_t index, float r, float g, float b) override {
-    check(index, kMaterials);
+    check(index, SceneStore::kMaterialCount);
     record("setMaterialDiffuse(%d, %g, %g, %g)", index, r, g, b);
   }
   void setMaterialSpecular(int32_t index, float r, float g, float b) override {
-    check(index, kMaterials);
+    check(index, SceneStore::kMaterialCount);
     record("setMaterialSpecular(%d, %g, %g, %g)", index, r, g, b);
   }
   void setMaterialPower(int32_t index, float power) override {
-    check(index, kMaterials);
+    check(index, SceneStore::kMaterialCount);
     record("setMaterialPower(%d, %g)", index, power);
   }
-  void allocVertices(int32_t count) override {
+  int32_t allocVertices(int32_t count) override {
     checkMesh();
     if (count < 0) std::abort();
     vertexCount = count;
     record("allocVertices(%d)", count);
+    return count;
   }
-  void allocFaces(int32_t count) override {
+  int32_t allocFaces(int32_t count) override {
     checkMesh();
-    if (count < 0 || count > INT32_MAX / 3) std::abort();
+    if (count < 0 || count > Mesh::kMaxFaceCount) std::abort();
     faceCount = count;
     record("allocFaces(%d)", count);
+    return count;
   }
   void setVertexPosition(int32_t index, float x, float y, float z) override {
     checkMesh();
@@ -81,16 +81,16 @@ class RecordingBuilder : public SceneBuilder {
     record("setMaterial(%d)", materialIndex);
   }
   void setPositionKey(int32_t index, int32_t tick, float x, float y, float z) override {
-    check(index, kEyeKeys);
+    check(index, CameraPath::kEyeKeyCapacity);
     record("setPositionKey(%d, %d, %g, %g, %g)", index, tick, x, y, z);
   }
   void setRotationKey(int32_t index, int32_t tick, float x, float y, float z) override {
-    check(index, kRotationKeys);
+    check(index, CameraPath::kRotationKeyCapacity);
     record("setRotationKey(%d, %d, %g, %g, %g)", index, tick, x, y, z);
   }
   void setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY, float inZ,
                     float outX, float outY, float outZ) override {
-    check(index, kTargetKeys);
+    check(index, CameraPath::kTargetKeyCapacity);
     record("setTargetKey(%d, %d, %g, %g, %g, %g, %g, %g, %g, %g, %g)", index, tick, x, y, z, inX, inY, inZ, outX, outY,
            outZ);
   }

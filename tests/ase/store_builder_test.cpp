@@ -57,4 +57,31 @@ TEST(StoreBuilder, RefusedLinesLeaveTheStoreAlone) {
   EXPECT_EQ(loader.refusedLines, 3);
 }
 
+// Counts far beyond what the file holds once took gigabytes and slowed every frame: the
+// store gets arrays no larger than the lines the file can hold, and those lines land.
+TEST(StoreBuilder, CountsBeyondTheFileGetOnlyWhatItCanHold) {
+  SceneStore store(nullptr);
+  SceneLog log(SceneLog::Sink::Null);
+  StoreBuilder builder(store);
+  SceneLoader loader(builder, log);
+  const std::string text =
+      "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 100000000 *MESH_NUMFACES 16777216\n"
+      "*MESH_VERTEX 0 1.0 2.0 3.0\n*MESH_VERTEX 1 4.0 5.0 6.0\n"
+      "*MESH_FACE 0: A: 0 B: 1 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n} }";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(loader.loadSceneBuffer(text.data(), text.size()), kLoadDone);
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_NE(store.meshHead, nullptr);
+  const Mesh& mesh = *store.meshHead;
+  EXPECT_GE(mesh.vertexCount, 2);
+  EXPECT_LE(mesh.vertexCount, static_cast<int32_t>(text.size()));
+  EXPECT_EQ(mesh.vertices[1].z, 6.0f);
+  EXPECT_GE(mesh.indexCount, 3);
+  EXPECT_LE(mesh.indexCount, static_cast<int32_t>(text.size()));
+  EXPECT_EQ(mesh.indices[1], 1);
+  EXPECT_EQ(loader.refusedLines, 2);
+  EXPECT_NE(said.find("*MESH_NUMVERTEX 100000000 is more than the rest of the file can hold"), std::string::npos);
+  EXPECT_NE(said.find("*MESH_NUMFACES 16777216 is more than the rest of the file can hold"), std::string::npos);
+}
+
 }  // namespace

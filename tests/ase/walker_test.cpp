@@ -10,21 +10,20 @@ struct WalkCase {
   const char* name;
   std::string input;
   std::string log;
+  int32_t openBlocks = 0;  // known blocks still open when the text ends inside them
 };
 
 class Walk : public testing::TestWithParam<WalkCase> {};
 
+// As the text stands, and with room after the last word, where the stream takes its
+// shortcuts: the walk is the same.
 TEST_P(Walk, LogsExactly) {
-  const LoadRun run = loadText(GetParam().input);
-  EXPECT_EQ(run.result, kLoadDone);
-  EXPECT_EQ(run.log, GetParam().log);
-}
-
-// With room after the last word the stream takes its shortcuts; the walk is the same.
-TEST_P(Walk, LogsTheSameWithRoomAfterTheText) {
-  const LoadRun run = loadText(GetParam().input + std::string(200, ' '));
-  EXPECT_EQ(run.result, kLoadDone);
-  EXPECT_EQ(run.log, GetParam().log);
+  for (const std::string& room : {std::string(), std::string(200, ' ')}) {
+    const LoadRun run = loadText(GetParam().input + room);
+    EXPECT_EQ(run.result, kLoadDone) << room.size();
+    EXPECT_EQ(run.log, GetParam().log) << room.size();
+    EXPECT_EQ(run.openBlocksAtEnd, GetParam().openBlocks) << room.size();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,9 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"EndsOnUnknownKeywordWithBlock", "*SCENE { } *FOO { 1 }", "Err=4!\n"},
         WalkCase{"TrailingValues", "*SCENE { } 1 2 3", "Err=4!\n"},
         WalkCase{"MeshClosedObjectNot", "*GEOMOBJECT {\n *MESH {\n *MESH_NUMVERTEX 0\n }\n",
-                 "[New Object]\n   [Mesh:]\n      [Num vertex: 0]\n"},
+                 "[New Object]\n   [Mesh:]\n      [Num vertex: 0]\n", 1},
+        WalkCase{"EndsInsideTwoBlocks", "*GEOMOBJECT {\n *MESH {\n *MESH_NUMVERTEX 0\n",
+                 "[New Object]\n   [Mesh:]\n      [Num vertex: 0]\nErr=4!\n", 2},
+        WalkCase{"EndsInsideABlockSearchingAKeyword", "*SCENE { *SCENE_FIRSTFRAME 1 7", "  [first frame: 1]\nErr=4!\n", 1},
         WalkCase{"MaterialRefLastInOpenObject", "*GEOMOBJECT {\n *MATERIAL_REF 0\n",
-                 "[New Object]\n   [Material ref: 0]\nErr=4!\n"},
+                 "[New Object]\n   [Material ref: 0]\nErr=4!\n", 1},
         WalkCase{"BlockKeywordWithoutBrace", "*SCENE 1 2 \"x\"", ""},
         WalkCase{"BlockKeywordWithoutBraceAfterLog", "*MATERIAL_LIST 1 2", "[Material list:]\n"},
         WalkCase{"ValuesBeforeBraceDiscarded", "*MATERIAL_LIST 7 *SCENE_FIRSTFRAME 2 { *MATERIAL_COUNT 1 }",
@@ -91,9 +93,10 @@ TEST(Walk, DeeperNestingStopsTheWalkWithoutHandlingMore) {
 }
 
 TEST(Walk, StopsMidFileKeepingEarlierCalls) {
-  const LoadRun run = loadText("*GEOMOBJECT { *MESH_NUMVERTEX 2 *MESH_VERTEX 0 1.0 2.0");
-  EXPECT_EQ(run.log, "[New Object]\n      [Num vertex: 2]\nErr=3!\n");
-  EXPECT_EQ(run.calls, (std::vector<std::string>{"beginMesh()", "allocVertices(2)"}));
+  const LoadRun run = loadText("*GEOMOBJECT { *MESH_NUMVERTEX 2 *MESH_VERTEX 0 1.0 2.0 3.0 *MESH_VERTEX 1 1.0 2.0");
+  EXPECT_EQ(run.log, "[New Object]\n      [Num vertex: 2]\n         [Vertex 0: 1.000000 2.000000 3.000000]\nErr=3!\n");
+  EXPECT_EQ(run.calls, (std::vector<std::string>{"beginMesh()", "allocVertices(2)", "setVertexPosition(0, 1, 2, 3)",
+                                                 "setVertexUV(0, 0.546875, 0.640625)"}));
 }
 
 struct IndexedCase {

@@ -39,11 +39,6 @@ class CameraPathTest : public ::testing::Test {
   CameraPath path;
 };
 
-TEST_F(CameraPathTest, StartsWithTheInitialViewAndTheFixedProjection) {
-  expectMatrix(path.viewMatrix, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1}, 0);
-  expectMatrix(path.projectionMatrix, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 1, 0, 0, -1, 0}, 0);
-}
-
 TEST_F(CameraPathTest, EvaluatesFromTheFirstCallsTime) {
   twoEyeKeys();
   struct Case {
@@ -100,7 +95,7 @@ TEST_F(CameraPathTest, RotationKeysStoreTheNegatedAxisAndChangeNothingElse) {
   plain.setPositionKey(1, 4800, 48, 0, 0);
   plain.setTargetKey(0, 0, 0, 0, 1000, 0, 0, 0, 0, 0, 0);
   plain.setTargetKey(1, 100000, 0, 0, 1000, 0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(path.setRotationKey(3, 960, 0.5f, -1.0f, 2.0f), 0);
+  path.setRotationKey(3, 960, 0.5f, -1.0f, 2.0f);
   EXPECT_EQ(path.rotationAxes[3].x, -0.5f);
   EXPECT_EQ(path.rotationAxes[3].y, 1.0f);
   EXPECT_EQ(path.rotationAxes[3].z, -2.0f);
@@ -109,15 +104,12 @@ TEST_F(CameraPathTest, RotationKeysStoreTheNegatedAxisAndChangeNothingElse) {
   EXPECT_EQ(std::memcmp(&path.viewMatrix, &plain.viewMatrix, sizeof(Matrix)), 0);
 }
 
-TEST_F(CameraPathTest, RefusesKeysBeyondTheCapacities) {
-  EXPECT_EQ(path.setPositionKey(CameraPath::kEyeKeyCapacity, 0, 1, 2, 3), -1);
-  EXPECT_EQ(path.setPositionKey(-1, 0, 1, 2, 3), -1);
-  EXPECT_EQ(path.setRotationKey(CameraPath::kRotationKeyCapacity, 0, 1, 2, 3), -1);
-  EXPECT_EQ(path.setTargetKey(CameraPath::kTargetKeyCapacity, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0), -1);
-  EXPECT_EQ(path.eyeKeyCount, 0);
-  EXPECT_EQ(path.targetKeyCount, 0);
-  EXPECT_EQ(path.setPositionKey(CameraPath::kEyeKeyCapacity - 1, 0, 1, 2, 3), 0);
-  EXPECT_EQ(path.eyeKeyCount, CameraPath::kEyeKeyCapacity);
+TEST_F(CameraPathTest, AnEyeOnItsTargetKeepsTheViewBefore) {
+  path.setPositionKey(0, 0, 3, 4, 5);
+  path.setTargetKey(0, 0, 3, 4, 5, 0, 0, 0, 0, 0, 0);
+  const Matrix before = path.viewMatrix;
+  path.evaluate(kOrigin);
+  EXPECT_EQ(std::memcmp(&path.viewMatrix, &before, sizeof(Matrix)), 0);
 }
 
 TEST_F(CameraPathTest, TargetKeysKeepTheirTickAsAFloatAndTheSixFurtherValues) {

@@ -118,11 +118,10 @@ TEST_F(SceneFrame, AnEmptyStoreShowsOnlyTheClear) {
   EXPECT_EQ(device.names(), (Names{"clear", "beginScene", "endScene"}));
 }
 
+// An object without a mesh block, or whose arrays could not be had, has counts of 0.
 TEST_F(SceneFrame, AMeshWithoutArraysIsDrawnEmpty) {
   SceneStore store(nullptr);
   store.beginMesh();
-  store.currentMesh->vertexCount = 5;  // as after a vertex array that could not be had
-  store.currentMesh->indexCount = 9;
   store.draw(&device);
   ASSERT_EQ(device.calls.size(), 7u);
   EXPECT_EQ(device.calls[5].name, "drawIndexedPrimitive");

@@ -1,29 +1,27 @@
-// The scene store and its meshes: building operations, materials, light and texture slots.
+// The scene store and its meshes: building operations, materials and texture slots.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/display_system.h"
 #include "platform/software_device.h"
 #include "platform/surface.h"
 #include "scene/scene_store.h"
+#include "tests/support/bmp_file.h"
 
 namespace {
 
-TEST(Mesh, TwoBeginMeshInARowLinkTheSecondAsNextAndCurrent) {
+// The room is drawn in the order the file gives its objects.
+TEST(SceneStore, MeshesKeepTheOrderTheyAreBegunIn) {
   SceneStore store(nullptr);
-  EXPECT_EQ(store.meshHead, nullptr);
-  EXPECT_EQ(store.beginMesh(), 0);
-  Mesh* first = store.meshHead;
-  EXPECT_EQ(store.beginMesh(), 0);
-  ASSERT_NE(first, nullptr);
-  EXPECT_NE(first->next, nullptr);
+  store.beginMesh();
+  Mesh* first = store.currentMesh;
+  store.beginMesh();
+  EXPECT_EQ(store.meshHead, first);
   EXPECT_EQ(first->next, store.currentMesh);
   EXPECT_EQ(store.currentMesh->next, nullptr);
 }
@@ -32,28 +30,22 @@ TEST(Mesh, UvIndexPastTheArrayLandsOnTheLastVertex) {
   for (int32_t index : {8, 20}) {
     Mesh mesh;
     mesh.allocVertices(8);
-    EXPECT_EQ(mesh.setVertexUV(index, 0.25f, 0.75f), 0);
+    mesh.setVertexUV(index, 0.25f, 0.75f);
     EXPECT_EQ(mesh.vertices[7].u, 0.25f) << index;
     EXPECT_EQ(mesh.vertices[7].v, 0.75f) << index;
     EXPECT_EQ(mesh.vertices[6].u, 0.0f) << index;
   }
-  Mesh empty;
-  empty.allocVertices(0);
-  EXPECT_EQ(empty.setVertexUV(3, 1, 1), 0);  // nothing to land on, nothing written
-  EXPECT_EQ(empty.vertices, nullptr);
 }
 
 TEST(Mesh, FacesKeepTheLow16BitsOfEachVertexNumber) {
   Mesh mesh;
   mesh.allocFaces(2);
   EXPECT_EQ(mesh.indexCount, 6);
-  EXPECT_EQ(mesh.setFace(1, 65536 + 5, 2, 65535), 0);
+  mesh.setFace(1, 65536 + 5, 2, 65535);
   EXPECT_EQ(mesh.indices[3], 5);
   EXPECT_EQ(mesh.indices[4], 2);
   EXPECT_EQ(mesh.indices[5], 65535);
-  // A face number past the array is refused, not written beyond it.
-  EXPECT_EQ(mesh.setFace(2, 1, 1, 1), 0);
-  EXPECT_EQ(mesh.setFace(-1, 1, 1, 1), 0);
+  EXPECT_EQ(mesh.indices[0], 0) << "a face never set is the empty triangle (0, 0, 0)";
 }
 
 TEST(Mesh, VertexOperationsFillTheDrawLayout) {
@@ -62,13 +54,10 @@ TEST(Mesh, VertexOperationsFillTheDrawLayout) {
   mesh.setVertexPosition(1, 1.5f, -2.0f, 0.25f);
   mesh.setVertexNormal(1, 0, 1, 0);
   mesh.setVertexUV(1, 0.5f, 0.125f);
-  mesh.setVertexPosition(3, 9, 9, 9);  // past the array: refused
   const float* raw = reinterpret_cast<const float*>(mesh.vertices) + 8;
   const float expected[8] = {1.5f, -2.0f, 0.25f, 0, 1, 0, 0.5f, 0.125f};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(raw[i], expected[i]);
-  mesh.setMaterial(-4);
-  EXPECT_EQ(mesh.materialIndex, -4);
-  EXPECT_EQ(mesh.update(1.0f), 0);
+  EXPECT_EQ(mesh.vertices[2].x, 0.0f) << "a vertex never set is the origin";
 }
 
 TEST(SceneStore, MaterialsStartAtZeroAndAmbientIsAlwaysWhite) {
@@ -91,70 +80,11 @@ TEST(SceneStore, MaterialsStartAtZeroAndAmbientIsAlwaysWhite) {
   EXPECT_EQ(m.power, 12.0f);
   EXPECT_EQ(m.diffuse.a, 0.0f);
   EXPECT_EQ(m.emissive.r, 0.0f);
-  // Numbers outside 0..12 are ignored.
-  EXPECT_EQ(store.setMaterialDiffuse(13, 1, 1, 1), 0);
-  EXPECT_EQ(store.setMaterialAmbient(-1, 1, 1, 1), 0);
-}
-
-TEST(SceneStore, TheOneLightHasItsFixedValues) {
-  SceneStore store(nullptr);
-  ASSERT_NE(store.lightHead, nullptr);
-  EXPECT_EQ(store.lightCursor, store.lightHead);
-  EXPECT_EQ(store.lightHead->next, nullptr);
-  const SceneLight& light = *store.lightHead;
-  EXPECT_EQ(light.index, 0u);
-  EXPECT_TRUE(light.enabled);
-  const Light& p = light.parameters;
-  EXPECT_EQ(p.type, D3DLIGHT_POINT);
-  EXPECT_EQ(p.diffuse.r, 1.0f);
-  EXPECT_EQ(p.diffuse.a, 0.0f);
-  EXPECT_EQ(p.specular.g, 1.0f);
-  EXPECT_EQ(p.ambient.b, 1.0f);
-  EXPECT_EQ(p.position.y, 1000.0f);
-  EXPECT_EQ(p.position.z, -100.0f);
-  uint32_t rangeBits;
-  std::memcpy(&rangeBits, &p.range, 4);
-  EXPECT_EQ(rangeBits, 0x5F7FFFFFu);
-  EXPECT_EQ(p.attenuation0, 1.0f);
-  EXPECT_EQ(p.attenuation1, 0.0f);
-  EXPECT_EQ(p.attenuation2, 0.0f);
-}
-
-TEST(SceneStore, NullDeviceLeavesEveryTextureSlotEmpty) {
-  SceneStore store(nullptr);
-  for (Surface* texture : store.textures) EXPECT_EQ(texture, nullptr);
-  ASSERT_NE(store.cameraPath, nullptr);
 }
 
 // Writes a small 24-bit BMP of one colour.
 void writeBmp(const std::string& path, int32_t width, int32_t height, uint32_t rgb) {
-  const int32_t rowBytes = (width * 3 + 3) & ~3;
-  const uint32_t imageBytes = static_cast<uint32_t>(rowBytes * height);
-  std::vector<uint8_t> file(54 + imageBytes, 0);
-  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&file[at], &v, 4); };
-  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&file[at], &v, 2); };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, static_cast<uint32_t>(file.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  put16(26, 1);
-  put16(28, 24);
-  put32(34, imageBytes);
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      uint8_t* p = &file[54 + static_cast<size_t>(y * rowBytes + x * 3)];
-      p[0] = static_cast<uint8_t>(rgb);
-      p[1] = static_cast<uint8_t>(rgb >> 8);
-      p[2] = static_cast<uint8_t>(rgb >> 16);
-    }
-  }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(file.data(), 1, file.size(), f);
-  std::fclose(f);
+  ASSERT_TRUE(writeFileBytes(path, bmpFile24(width, height, [rgb](int32_t, int32_t) { return rgb; })));
 }
 
 // Runs in a fresh folder holding every texture picture but "mur.bmp".

@@ -24,8 +24,14 @@ class KeepingBuilder : public SceneBuilder {
   void setMaterialDiffuse(int32_t index, float r, float g, float b) override { diffuse.at(static_cast<size_t>(index)) = {r, g, b}; }
   void setMaterialSpecular(int32_t, float, float, float) override {}
   void setMaterialPower(int32_t index, float) override { powered.at(static_cast<size_t>(index)) = true; }
-  void allocVertices(int32_t count) override { meshes.back().positions.resize(static_cast<size_t>(count)); }
-  void allocFaces(int32_t count) override { meshes.back().indices.resize(static_cast<size_t>(count) * 3); }
+  int32_t allocVertices(int32_t count) override {
+    meshes.back().positions.resize(static_cast<size_t>(count));
+    return count;
+  }
+  int32_t allocFaces(int32_t count) override {
+    meshes.back().indices.resize(static_cast<size_t>(count) * 3);
+    return count;
+  }
   void setVertexPosition(int32_t index, float x, float y, float z) override {
     meshes.back().positions.at(static_cast<size_t>(index)) = {x, y, z};
   }

@@ -37,10 +37,10 @@ void SceneSummary::print(FILE* out, const SceneLoader& loader) const {
     const MeshInfo& mesh = meshes[i];
     std::fprintf(out, "  mesh %zu: %d vertices (%d set, %d normals), %d faces (%d set), material %d%s\n", i,
                  mesh.vertexCount, mesh.verticesSet, mesh.normalsSet, mesh.faceCount, mesh.facesSet, mesh.material,
-                 mesh.material < 0 || mesh.material >= kMaterialSlots ? " (no such slot)" : "");
+                 mesh.material < 0 || mesh.material >= SceneStore::kMaterialCount ? " (no such slot)" : "");
   }
-  std::fprintf(out, "materials: %d in the file, %d slots\n", loader.materialCounter, kMaterialSlots);
-  for (int32_t i = 0; i < kMaterialSlots; ++i) {
+  std::fprintf(out, "materials: %d in the file, %d slots\n", loader.materialCounter, SceneStore::kMaterialCount);
+  for (int32_t i = 0; i < SceneStore::kMaterialCount; ++i) {
     const MaterialInfo& m = materials[i];
     if (!m.used) continue;
     std::fprintf(out, "  material %d: ambient %g %g %g, diffuse %g %g %g, specular %g %g %g, power %g\n", i,

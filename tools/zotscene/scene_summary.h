@@ -8,11 +8,10 @@
 
 #include "ase/scene_builder.h"
 #include "ase/scene_loader.h"
+#include "scene/scene_store.h"
 
 class SceneSummary : public SceneBuilder {
  public:
-  static constexpr int32_t kMaterialSlots = 13;
-
   struct MeshInfo {
     int32_t vertexCount = -1;
     int32_t faceCount = -1;
@@ -35,8 +34,8 @@ class SceneSummary : public SceneBuilder {
   void setMaterialDiffuse(int32_t index, float r, float g, float b) override { setColour(index, &MaterialInfo::diffuse, r, g, b); }
   void setMaterialSpecular(int32_t index, float r, float g, float b) override { setColour(index, &MaterialInfo::specular, r, g, b); }
   void setMaterialPower(int32_t index, float power) override;
-  void allocVertices(int32_t count) override { meshes.back().vertexCount = count; }
-  void allocFaces(int32_t faceCount) override { meshes.back().faceCount = faceCount; }
+  int32_t allocVertices(int32_t count) override { return meshes.back().vertexCount = count; }
+  int32_t allocFaces(int32_t faceCount) override { return meshes.back().faceCount = faceCount; }
   void setVertexPosition(int32_t, float, float, float) override { ++meshes.back().verticesSet; }
   void setVertexNormal(int32_t, float, float, float) override { ++meshes.back().normalsSet; }
   void setVertexUV(int32_t, float, float) override {}
@@ -55,7 +54,7 @@ class SceneSummary : public SceneBuilder {
   void setColour(int32_t index, float (MaterialInfo::*colour)[3], float r, float g, float b);
 
   std::vector<MeshInfo> meshes;
-  MaterialInfo materials[kMaterialSlots];
+  MaterialInfo materials[SceneStore::kMaterialCount];
   int32_t positionKeys = 0;
   int32_t rotationKeys = 0;
   int32_t targetKeys = 0;
