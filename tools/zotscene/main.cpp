@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: zotscene FILE\n");
-    return 2;
+    return kSceneNotRead;
   }
   SceneSummary summary;
   SceneLog log(SceneLog::Sink::Stdout);
@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
   if (loader.loadSceneFile(argv[1]) == kLoadMalformed) return kLoadMalformed;  // as the show ends
   log.flush();
   summary.print(stdout, loader);
-  return loader.loadError == CannotOpen ? 2 : 0;
+  return exitStatus(loader);
 }

@@ -52,4 +52,13 @@ void SceneSummary::print(FILE* out, const SceneLoader& loader) const {
                loader.rotationCounter, loader.bezierCounter, positionKeys, rotationKeys, targetKeys);
   std::fprintf(out, "refused lines: %d\n", loader.refusedLines);
   std::fprintf(out, "load error: %s\n", loadErrorText(loader.loadError));
+  if (loader.openBlocksAtEnd > 0) {
+    std::fprintf(out, "open blocks: %d at the end, the file is cut short\n", loader.openBlocksAtEnd);
+  }
+}
+
+int exitStatus(const SceneLoader& loader) {
+  if (loader.loadError == CannotOpen) return kSceneNotRead;
+  if (loader.loadError != NoLoadError || loader.openBlocksAtEnd > 0) return kSceneLoadedInPart;
+  return kSceneLoaded;
 }

@@ -59,3 +59,12 @@ class SceneSummary : public SceneBuilder {
   int32_t rotationKeys = 0;
   int32_t targetKeys = 0;
 };
+
+// zotscene's exit statuses, beside kLoadMalformed (1) for a malformed number or quoted
+// word, as the show ends.
+constexpr int kSceneLoaded = 0;
+constexpr int kSceneNotRead = 2;       // a wrong command line, or the file cannot be opened
+constexpr int kSceneLoadedInPart = 3;  // a load error, or the file ends inside blocks
+
+// The status for a load that was not malformed.
+int exitStatus(const SceneLoader& loader);
