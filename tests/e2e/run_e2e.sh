@@ -247,6 +247,24 @@ case "$scenario" in
     ! grep -q '^ALSA lib' "$work/stderr" || fail "libasound spoke"
     [ "$(grep -c '^music: ' "$work/stderr")" -le 1 ] || fail "more than one line about the sound"
     ;;
+  malformed_scene)
+    # A malformed number or an unterminated string in the scene file ends the show while it
+    # is set up, with status 1 and the loader's line on standard output; no display needed.
+    mkdir "$work/scene"
+    for f in "$data"/*; do [ "$(basename "$f")" = spiral.ase ] || ln -s "$f" "$work/scene/"; done
+    while IFS='|' read -r text said; do
+      printf '*SCENE {\n\t*SCENE_FIRSTFRAME 0\n%b}\n' "$text" >"$work/scene/spiral.ase"
+      status=0
+      (cd "$work/scene" && exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 30 "$program" 1) \
+        >"$work/stdout" 2>"$work/stderr" || status=$?
+      [ "$status" = 1 ] || fail "exit status $status for a scene with $text"
+      grep -qxF "$said" "$work/stdout" || fail "no line \"$said\" on standard output: $(cat "$work/stdout")"
+    done <<'CASES'
+\t*SCENE_LASTFRAME -x\n| Line 3: can't parse int value '-x'
+\t*SCENE_AMBIENT_STATIC 0.1 -.\n| Line 3: can't parse float value '-.'
+*MATERIAL_NAME "never closed\n|Unterminated string constant at line 3
+CASES
+    ;;
   no_display)
     launched=$(now_ns)
     status=0
