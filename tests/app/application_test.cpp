@@ -182,27 +182,33 @@ TEST_F(ApplicationTest, FullScreenFramesFlip) {
   delete app;
 }
 
-TEST_F(ApplicationTest, ShowSetupFailureEndsTheRunWithItsStatus) {
-  // The director's boxes and quit code are its own tests'; here the code must reach run's end.
-  faultInjection().failStep = SetupStep::CreateDevice;
-  ManualClock clock;
-  FixedSongPosition song;
-  Application app(&window, 1, introFactory(clock, song, nullptr));
-  frameGates().ready = 1;
-  EXPECT_EQ(app.run(), kExitShowSetupFailed);
-  EXPECT_TRUE(presenter.presents.empty());
-}
+// A show that could not be set up ends the run with its own status. The director's boxes
+// and quit messages are its own tests'; here each code must reach run's end, before any frame.
+struct SetupFailure {
+  const char* name;
+  SetupStep failStep;
+  bool withoutPictures;
+  int32_t status;
+};
 
-TEST_F(ApplicationTest, MissingPictureShowsTheFxBoxAndEnds) {
-  std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(::testing::TempDir());
+class SetupFailureTest : public ApplicationTest, public testing::WithParamInterface<SetupFailure> {};
+
+TEST_P(SetupFailureTest, EndsTheRunWithItsStatus) {
+  faultInjection().failStep = GetParam().failStep;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  if (GetParam().withoutPictures) std::filesystem::current_path(::testing::TempDir());
   ManualClock clock;
   FixedSongPosition song;
   Application app(&window, 1, introFactory(clock, song, nullptr));
   std::filesystem::current_path(previous);
   frameGates().ready = 1;
-  EXPECT_EQ(app.run(), kExitStageSetupFailed);
-  EXPECT_EQ(boxes.boxes, (std::vector<std::string>{"fx|fx"}));
+  EXPECT_EQ(app.run(), GetParam().status);
+  EXPECT_TRUE(presenter.presents.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Setup, SetupFailureTest,
+                         testing::Values(SetupFailure{"Display", SetupStep::CreateDevice, false, kExitShowSetupFailed},
+                                         SetupFailure{"Pictures", SetupStep::None, true, kExitStageSetupFailed}),
+                         [](const testing::TestParamInfo<SetupFailure>& failure) { return failure.param.name; });
 
 }  // namespace
