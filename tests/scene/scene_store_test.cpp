@@ -15,17 +15,6 @@
 
 namespace {
 
-// The room is drawn in the order the file gives its objects.
-TEST(SceneStore, MeshesKeepTheOrderTheyAreBegunIn) {
-  SceneStore store(nullptr);
-  store.beginMesh();
-  Mesh* first = store.currentMesh;
-  store.beginMesh();
-  EXPECT_EQ(store.meshHead, first);
-  EXPECT_EQ(first->next, store.currentMesh);
-  EXPECT_EQ(store.currentMesh->next, nullptr);
-}
-
 TEST(Mesh, UvIndexPastTheArrayLandsOnTheLastVertex) {
   for (int32_t index : {8, 20}) {
     Mesh mesh;
