@@ -126,7 +126,7 @@ int32_t handleVertex(SceneLoader& loader) {
   float u = 0.0f;
   float v = 0.0f;
   drawVertexUV(u, v);  // drawn even for a refused line, so later draws stay the same
-  if (loader.mesh.begun && inRange(index, loader.mesh.vertexCount)) {
+  if (inRange(index, loader.mesh.vertexCount)) {
     loader.builder.setVertexPosition(index, xyz[0], xyz[1], xyz[2]);
     loader.builder.setVertexUV(index, u, v);
   } else {
@@ -142,7 +142,7 @@ int32_t handleFace(SceneLoader& loader) {
     loader.log.logLine("         [Face %d: A: %d B: %d C: %d - No du material %d]", line.face, line.a, line.b, line.c,
                        line.material);
   }
-  if (loader.mesh.begun && inRange(line.face, loader.mesh.faceCount)) {
+  if (inRange(line.face, loader.mesh.faceCount)) {
     loader.builder.setFace(line.face, line.a, line.b, line.c);
   } else {
     refuse(loader);
@@ -155,7 +155,7 @@ int32_t handleVertexNormal(SceneLoader& loader) {
   float xyz[3];
   if (loader.readIndexedVector(&index, xyz) != 0) return -1;
   if (!loader.log.discards()) loader.log.logLine("         [Normale %d: %f %f %f]", index, xyz[0], xyz[1], xyz[2]);
-  if (loader.mesh.begun && inRange(index, loader.mesh.vertexCount)) {
+  if (inRange(index, loader.mesh.vertexCount)) {
     loader.builder.setVertexNormal(index, xyz[0], xyz[1], xyz[2]);
   } else {
     refuse(loader);

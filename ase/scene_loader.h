@@ -28,8 +28,9 @@ enum LoadError : int32_t {
 // Known blocks nest by recursion; deeper files are stopped, not followed.
 constexpr int32_t kMaxBlockDepth = 256;
 
-// What the loader knows of the mesh being built: the counts its arrays were given (-1
-// before they are declared), so vertex, normal and face lines outside them are refused.
+// What the loader knows of the mesh being built: whether there is one, and the counts its
+// arrays were given (-1 before they are declared, and with no mesh), so vertex, normal and
+// face lines outside them are refused.
 struct MeshLimits {
   bool begun = false;
   int32_t vertexCount = -1;
