@@ -65,15 +65,7 @@ class SceneLoader {
   int32_t expectKind(TokenKind kind);
   int32_t readFloats(int32_t count, float* out);
   int32_t readInts(int32_t count, int32_t* out);
-  int32_t readIndexedVector(int32_t* index, float* vector) {
-    // Mostly an Int and three plain Floats: read in one go, the token after them made current.
-    if (hasCurrent && current.kind == Int && tokens.nextPlainFloats(3, vector)) {
-      *index = current.value.integer;
-      nextToken();
-      return 0;
-    }
-    return readIndexedVectorByTokens(index, vector);
-  }
+  int32_t readIndexedVector(int32_t* index, float* vector);
   int32_t skipToOpenBrace();
   int32_t skipToKeyword();
   int32_t walkBlock();
@@ -95,7 +87,6 @@ class SceneLoader {
   // Releases the current token and every one after it up to the next Keyword, which
   // becomes current (the searches that discard all else).
   void skipToNextKeyword();
-  int32_t readIndexedVectorByTokens(int32_t* index, float* vector);
   int32_t finishTokenizing(int32_t status);
   int32_t walkFile();
 
