@@ -92,17 +92,22 @@ uint32_t slotOf(const char* word, size_t length) {
   return static_cast<uint32_t>(mixed >> (64 - kSlotBits));
 }
 
-// Keyword rows 2 to 57 by slot, open addressing; -1 marks an empty slot.
-const std::array<int8_t, kSlots>& keywordSlots() {
-  static const std::array<int8_t, kSlots> slots = [] {
-    std::array<int8_t, kSlots> rows{};
-    rows.fill(-1);
+// Keyword rows 2 to 57 by slot, open addressing, with their lengths; row -1 marks an empty slot.
+struct KeywordSlot {
+  int8_t row = -1;
+  uint8_t length = 0;
+};
+
+const std::array<KeywordSlot, kSlots>& keywordSlots() {
+  static const std::array<KeywordSlot, kSlots> slots = [] {
+    std::array<KeywordSlot, kSlots> table{};
     for (int32_t row = kFirstNamedRow; row < kUnknownKeywordRow; ++row) {
-      uint32_t slot = slotOf(keywordTable[row].text, std::strlen(keywordTable[row].text));
-      while (rows[slot] >= 0) slot = (slot + 1) % kSlots;
-      rows[slot] = static_cast<int8_t>(row);
+      const size_t length = std::strlen(keywordTable[row].text);
+      uint32_t slot = slotOf(keywordTable[row].text, length);
+      while (table[slot].row >= 0) slot = (slot + 1) % kSlots;
+      table[slot] = KeywordSlot{static_cast<int8_t>(row), static_cast<uint8_t>(length)};
     }
-    return rows;
+    return table;
   }();
   return slots;
 }
@@ -110,10 +115,10 @@ const std::array<int8_t, kSlots>& keywordSlots() {
 }  // namespace
 
 const KeywordEntry* findKeyword(const char* word, size_t length) {
-  const std::array<int8_t, kSlots>& slots = keywordSlots();
-  for (uint32_t slot = slotOf(word, length); slots[slot] >= 0; slot = (slot + 1) % kSlots) {
-    const char* text = keywordTable[slots[slot]].text;
-    if (std::strncmp(text, word, length) == 0 && text[length] == 0) return &keywordTable[slots[slot]];
+  const std::array<KeywordSlot, kSlots>& slots = keywordSlots();
+  for (uint32_t slot = slotOf(word, length); slots[slot].row >= 0; slot = (slot + 1) % kSlots) {
+    const KeywordEntry& entry = keywordTable[slots[slot].row];
+    if (slots[slot].length == length && std::memcmp(entry.text, word, length) == 0) return &entry;
   }
   return &keywordTable[kUnknownKeywordRow];
 }

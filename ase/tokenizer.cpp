@@ -46,23 +46,37 @@ bool readFloatByLibrary(const char* word, size_t length, float& value) {
   return std::sscanf(copy, "%f", &value) == 1;
 }
 
+// Digits read as one integer saturate far above what either kind uses exactly.
+constexpr uint64_t kSaturatedDigits = uint64_t{1} << 60;
+
+// The digits from p, added to value; p is left on the first other character.
+int32_t readDigits(const char*& p, const char* end, uint64_t& value) {
+  int32_t count = 0;
+  for (; p != end && isDigit(*p); ++p, ++count) value = std::min(value * 10 + uint64_t(*p - '0'), kSaturatedDigits);
+  return count;
+}
+
+// [-]digits, saturating at the 32-bit limits; false without a digit.
+bool readInt(bool negative, uint64_t magnitude, int32_t digits, int32_t& value) {
+  const int64_t signedValue = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  value = static_cast<int32_t>(std::clamp<int64_t>(signedValue, std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<int32_t>::max()));
+  return digits > 0;
+}
+
 // [-]digits[.digits] with at most 15 digits, ended by anything but an exponent or a hex
 // prefix: the mantissa over a power of ten is one correctly rounded division, and rounding
 // that double on to a float gives the C library's float unless it is a float midpoint
 // exactly (the true value may lie either side): those, and every other word, go to the
-// C library.
-bool readFloat(const char* word, size_t length, float& value) {
-  const char* p = word;
+// C library. p stands after the whole digits.
+bool readFloat(const char* word, size_t length, const char* p, uint64_t mantissa, int32_t digits, float& value) {
   const char* end = word + length;
-  const bool negative = *p == '-';
-  p += negative;
-  uint64_t mantissa = 0;
-  int32_t digits = 0;
   int32_t fractionDigits = 0;
-  for (; p != end && isDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + uint64_t(*p - '0');
   if (p != end && *p == '.') {
-    for (++p; p != end && isDigit(*p); ++p, ++digits, ++fractionDigits) mantissa = mantissa * 10 + uint64_t(*p - '0');
+    ++p;
+    fractionDigits = readDigits(p, end, mantissa);
   }
+  digits += fractionDigits;
   const bool exotic = p != end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X');
   if (digits == 0 || digits > kExactDigits || exotic) return readFloatByLibrary(word, length, value);
   const double quotient = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
@@ -70,24 +84,7 @@ bool readFloat(const char* word, size_t length, float& value) {
   std::memcpy(&bits, &quotient, sizeof bits);
   if ((bits & kBelowFloatMask) == kFloatMidpoint) return readFloatByLibrary(word, length, value);
   const float magnitude = static_cast<float>(quotient);
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-
-// [-]digits, saturating at the 32-bit limits; false without a digit.
-bool readInt(const char* word, size_t length, int32_t& value) {
-  const char* p = word;
-  const char* end = word + length;
-  const bool negative = *p == '-';
-  p += negative;
-  if (p == end || !isDigit(*p)) return false;
-  // Once past 2^32 the digits no longer change the saturated value.
-  constexpr int64_t kCap = int64_t{1} << 32;
-  int64_t magnitude = 0;
-  for (; p != end && isDigit(*p); ++p) magnitude = std::min(magnitude * 10 + (*p - '0'), kCap);
-  value = static_cast<int32_t>(std::clamp<int64_t>(negative ? -magnitude : magnitude,
-                                                   std::numeric_limits<int32_t>::min(),
-                                                   std::numeric_limits<int32_t>::max()));
+  value = *word == '-' ? -magnitude : magnitude;
   return true;
 }
 
@@ -197,14 +194,19 @@ size_t dropCarriageReturns(char* text, size_t size) {
 }
 
 bool readNumber(const char* word, size_t length, Token& out) {
-  if (std::find(word, word + length, '.') == word + length) {
+  const char* end = word + length;
+  const bool negative = *word == '-';
+  const char* p = word + negative;
+  uint64_t whole = 0;
+  const int32_t digits = readDigits(p, end, whole);
+  // A "." anywhere makes a Float, whose reading may stop before it ("1,2.5" is 1).
+  if (std::find(p, end, '.') == end) {
     out.kind = Int;
-    out.value.integer = 0;
-    return readInt(word, length, out.value.integer);
+    return readInt(negative, whole, digits, out.value.integer);
   }
   out.kind = Float;
   out.value.real = 0.0f;
-  return readFloat(word, length, out.value.real);
+  return readFloat(word, length, p, whole, digits, out.value.real);
 }
 
 WordFault findWordFault(const char* text, size_t size) {

@@ -67,7 +67,7 @@ struct WordFault {
   size_t length = 0;
 };
 
-// Finds the first fault, converting only the number words that can fail.
+// Finds the first fault word by word, converting only the number words that can fail.
 WordFault findWordFault(const char* text, size_t size);
 
 // The tokens of one text, made one at a time. A String's text lives in the stream and
