@@ -24,8 +24,9 @@ constexpr int32_t kTokenizeMalformed = -1;
 constexpr size_t kQuotedContentLimit = 999;
 // A bare word is cut after this many characters.
 constexpr size_t kBareWordLimit = 1000;
-// Line numbers and the walk's counts are 32-bit: larger files are refused unread.
-constexpr uint64_t kMaxSceneFileBytes = INT32_MAX;
+// Line numbers and the walk's counts are 32-bit: larger files are refused unread (the line
+// counter starts at 1 and may count every byte).
+constexpr uint64_t kMaxSceneFileBytes = INT32_MAX - 1;
 
 // Where reading stands in the text (carriage returns already dropped).
 struct WordReader {

@@ -285,7 +285,7 @@ TEST_F(FileReading, RefusesAFilePastTheSizeLimitUnread) {
   std::remove(file.c_str());
   EXPECT_EQ(run.result, kLoadDone);
   EXPECT_EQ(run.log, "Err=2!\n");
-  EXPECT_EQ(run.problems, file + ": 2147483648 bytes, more than a scene file may hold (2147483647)\n");
+  EXPECT_EQ(run.problems, file + ": 2147483647 bytes, more than a scene file may hold (2147483646)\n");
 }
 
 // The design's log line stays as it is; standard error adds the file and the line.
