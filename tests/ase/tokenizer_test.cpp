@@ -172,8 +172,8 @@ TEST(NumberWords, MatchTheCLibrary) {
 // Words whose double quotient lands on a float midpoint though the word is not one (a
 // plain rounding of the double would go the wrong way), and true midpoints.
 TEST(NumberWords, FloatMidpointsRoundAsTheCLibrary) {
-  for (const char* word : {"0.523911863565445", "-0.638031929731369", "2.64807927608490", "16777217.0",
-                           "-16777219.0"}) {
+  for (const char* word : {"1.18698388338089", "-3.05648672580719", "6.21839451789856", "5.55999493598938",
+                           "16777217.0", "-16777219.0"}) {
     Token token{};
     float reference = 0.0f;
     ASSERT_TRUE(readNumber(word, std::strlen(word), token));
