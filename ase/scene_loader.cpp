@@ -90,7 +90,7 @@ int32_t SceneLoader::walkBlock() {
       nextToken();
       return 0;
     }
-    nextToken();  // the keyword is released before its handler runs
+    nextToken();  // the keyword is passed before its handler runs
     if (entry.handler != nullptr) {
       const int32_t outer = blockContext;
       if (entry.context != KeepContext) blockContext = entry.context;

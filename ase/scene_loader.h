@@ -50,7 +50,7 @@ class SceneLoader {
 
   // The token being looked at, null once the list is used up.
   const Token* currentToken() const { return hasCurrent ? &current : nullptr; }
-  // Releases the current token (there must be one) and makes the next one current.
+  // Makes the next token current (there must be a current one).
   void nextToken() { hasCurrent = tokens.next(current); }
   // Steps count times (count >= 1) as nextToken does, each step needing a current token;
   // the tokens between are passed over unclassified, only the last one is made. False,
@@ -84,7 +84,7 @@ class SceneLoader {
   int32_t refusedLines = 0;
 
  private:
-  // Releases the current token and every one after it up to the next Keyword, which
+  // Passes the current token and every one after it up to the next Keyword, which
   // becomes current (the searches that discard all else).
   void skipToNextKeyword();
   int32_t finishTokenizing(int32_t status);
