@@ -146,9 +146,8 @@ std::string fileProblem(const char* path, uint64_t& size) {
   return {};
 }
 
-}  // namespace
-
-WordStatus readWord(WordReader& reader, Word& word) {
+// readWord, inline: every word of the text passes through it twice.
+inline WordStatus nextWord(WordReader& reader, Word& word) {
   const char* p = reader.position;
   const char* end = reader.end;
   int32_t line = reader.lineCounter;
@@ -182,6 +181,10 @@ WordStatus readWord(WordReader& reader, Word& word) {
   return WordStatus::Found;
 }
 
+}  // namespace
+
+WordStatus readWord(WordReader& reader, Word& word) { return nextWord(reader, word); }
+
 size_t dropCarriageReturns(char* text, size_t size) {
   char* first = size == 0 ? nullptr : static_cast<char*>(std::memchr(text, kCarriageReturn, size));
   if (first == nullptr) return size;
@@ -213,7 +216,7 @@ WordFault findWordFault(const char* text, size_t size) {
   WordReader reader{text, text + size, 1};
   Word word{};
   for (;;) {
-    const WordStatus status = readWord(reader, word);
+    const WordStatus status = nextWord(reader, word);
     if (status == WordStatus::End) return WordFault{};
     if (status == WordStatus::Unterminated) return WordFault{WordFault::Unterminated, word.line, nullptr, 0};
     if (word.quoted || !isNumberStart(word.start[0]) || !mayFail(word.start, word.length)) continue;
@@ -227,7 +230,7 @@ WordFault findWordFault(const char* text, size_t size) {
 
 bool TokenStream::next(Token& out) {
   Word word{};
-  if (readWord(reader, word) != WordStatus::Found) return false;  // no fault is left: checked first
+  if (nextWord(reader, word) != WordStatus::Found) return false;  // no fault is left: checked first
   classify(word, out, stringText);
   return true;
 }
@@ -235,14 +238,14 @@ bool TokenStream::next(Token& out) {
 bool TokenStream::skipWords(int32_t count) {
   Word word{};
   for (int32_t i = 0; i < count; ++i) {
-    if (readWord(reader, word) != WordStatus::Found) return false;
+    if (nextWord(reader, word) != WordStatus::Found) return false;
   }
   return true;
 }
 
 bool TokenStream::nextKeyword(Token& out) {
   Word word{};
-  while (readWord(reader, word) == WordStatus::Found) {
+  while (nextWord(reader, word) == WordStatus::Found) {
     if (!isKeywordWord(word)) continue;
     out.line = word.line;
     out.kind = Keyword;
