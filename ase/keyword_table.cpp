@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
-#include "ase/plain_words.h"
 #include "ase/scene_handlers.h"
 
 const KeywordEntry keywordTable[kKeywordRowCount] = {
@@ -78,81 +78,55 @@ const IdentifierEntry identifierTable[kIdentifierRowCount] = {
 namespace {
 
 constexpr int32_t kFirstNamedRow = 2;
-constexpr size_t kHashSlots = 512;  // a power of two, well above the 57 rows
-constexpr size_t kPaddedKeywordWidth = 32;  // above the longest keyword
+constexpr uint32_t kSlotBits = 8;  // 256 slots, well above the 57 rows
+constexpr uint32_t kSlots = 1u << kSlotBits;
 
-// A cheap mix of a word's length and its first and last eight bytes.
-uint32_t wordHash(const char* word, size_t length) {
+// A cheap mix of a word's length and its first and last eight bytes: asterisk words are
+// looked up once each, about one in six words of a mesh.
+uint32_t slotOf(const char* word, size_t length) {
   uint64_t head = 0;
   uint64_t tail = 0;
-  if (length >= 8) {
-    std::memcpy(&head, word, 8);
-    std::memcpy(&tail, word + length - 8, 8);
-  } else {
-    std::memcpy(&head, word, length);
-  }
-  const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ length;
-  return static_cast<uint32_t>(mixed >> 40);
+  std::memcpy(&head, word, std::min<size_t>(length, 8));
+  if (length > 8) std::memcpy(&tail, word + length - 8, 8);
+  const uint64_t mixed = (head ^ (tail * 0x9E3779B97F4A7C15u) ^ length) * 0xC2B2AE3D27D4EB4Fu;
+  return static_cast<uint32_t>(mixed >> (64 - kSlotBits));
 }
 
-// Keyword rows 2..58 by hash, open addressing; -1 marks an empty slot. The texts are
-// also kept padded with NULs to a fixed width, for a whole-width compare.
-struct KeywordIndex {
-  std::array<int8_t, kHashSlots> rows;
-  std::array<uint8_t, kKeywordRowCount> lengths{};
-  alignas(16) char padded[kKeywordRowCount][kPaddedKeywordWidth]{};
-
-  KeywordIndex() {
-    rows.fill(-1);
-    for (int32_t row = kFirstNamedRow; row < kKeywordRowCount; ++row) {
-      const size_t length = std::strlen(keywordTable[row].text);
-      lengths[row] = static_cast<uint8_t>(length);
-      std::memcpy(padded[row], keywordTable[row].text, std::min(length, kPaddedKeywordWidth));
-      uint32_t slot = wordHash(keywordTable[row].text, length) & (kHashSlots - 1);
-      while (rows[slot] >= 0) slot = (slot + 1) & (kHashSlots - 1);
-      rows[slot] = static_cast<int8_t>(row);
-    }
-  }
+// Keyword rows 2 to 57 by slot, open addressing, with their lengths; row -1 marks an empty slot.
+struct KeywordSlot {
+  int8_t row = -1;
+  uint8_t length = 0;
 };
 
-const KeywordIndex keywordIndex;
-
-constexpr uint8_t kIdentifierLengths[kIdentifierRowCount] = {5, 9, 3, 6, 9, 6, 4, 4, 6, 23};
+const std::array<KeywordSlot, kSlots>& keywordSlots() {
+  static const std::array<KeywordSlot, kSlots> slots = [] {
+    std::array<KeywordSlot, kSlots> table{};
+    for (int32_t row = kFirstNamedRow; row < kUnknownKeywordRow; ++row) {
+      const size_t length = std::strlen(keywordTable[row].text);
+      uint32_t slot = slotOf(keywordTable[row].text, length);
+      while (table[slot].row >= 0) slot = (slot + 1) % kSlots;
+      table[slot] = KeywordSlot{static_cast<int8_t>(row), static_cast<uint8_t>(length)};
+    }
+    return table;
+  }();
+  return slots;
+}
 
 }  // namespace
 
 const KeywordEntry* findKeyword(const char* word, size_t length) {
-  for (uint32_t slot = wordHash(word, length) & (kHashSlots - 1); keywordIndex.rows[slot] >= 0;
-       slot = (slot + 1) & (kHashSlots - 1)) {
-    const int32_t row = keywordIndex.rows[slot];
-    if (keywordIndex.lengths[row] == length && std::memcmp(keywordTable[row].text, word, length) == 0) {
-      return &keywordTable[row];
-    }
+  const std::array<KeywordSlot, kSlots>& slots = keywordSlots();
+  for (uint32_t slot = slotOf(word, length); slots[slot].row >= 0; slot = (slot + 1) % kSlots) {
+    const KeywordEntry& entry = keywordTable[slots[slot].row];
+    if (slots[slot].length == length && std::memcmp(entry.text, word, length) == 0) return &entry;
   }
   return &keywordTable[kUnknownKeywordRow];
 }
 
-const KeywordEntry* findKeywordWithRoom(const char* word, size_t length) {
-#if defined(__SSE2__)
-  if (length < kPaddedKeywordWidth) {
-    for (uint32_t slot = wordHash(word, length) & (kHashSlots - 1); keywordIndex.rows[slot] >= 0;
-         slot = (slot + 1) & (kHashSlots - 1)) {
-      const int32_t row = keywordIndex.rows[slot];
-      if (keywordIndex.lengths[row] == length && plain_words::sameFirstBytes(word, keywordIndex.padded[row], length)) {
-        return &keywordTable[row];
-      }
-    }
-    return &keywordTable[kUnknownKeywordRow];
-  }
-#endif
-  return findKeyword(word, length);
-}
-
 const IdentifierEntry* findIdentifier(const char* word, size_t length) {
-  for (int32_t row = 0; row < kIdentifierRowCount; ++row) {
-    if (kIdentifierLengths[row] == length && std::memcmp(identifierTable[row].text, word, length) == 0) {
-      return &identifierTable[row];
-    }
+  const std::string_view text(word, length);
+  for (const IdentifierEntry& entry : identifierTable) {
+    if (text == entry.text) return &entry;
   }
   return nullptr;
 }

@@ -12,16 +12,12 @@ constexpr int32_t kIdentifierRowCount = 10;
 constexpr int32_t kOpenBraceRow = 0;
 constexpr int32_t kCloseBraceRow = 1;
 constexpr int32_t kUnknownKeywordRow = 58;
-constexpr int32_t kIdentifierEndRow = 9;
 
 extern const KeywordEntry keywordTable[kKeywordRowCount];
 extern const IdentifierEntry identifierTable[kIdentifierRowCount];
 
 // The row of an asterisk word, compared whole and case-sensitively; the unknown row if none.
 const KeywordEntry* findKeyword(const char* word, size_t length);
-
-// The same, for a word with at least 32 readable bytes from its start.
-const KeywordEntry* findKeywordWithRoom(const char* word, size_t length);
 
 // The identifier row equal to the word, or null (the word is then a String).
 const IdentifierEntry* findIdentifier(const char* word, size_t length);

@@ -3,7 +3,6 @@
 // rounded half to even, as the C library rounds an exact tie.
 #include "ase/log_format.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +27,9 @@ char* digitsBackwards(uint64_t value, char* end) {
 // value * 10^6 rounded half to even, for a finite double that is exactly a float; false
 // when it is not (or too large), so the caller falls back to the C library.
 bool microUnits(double value, uint64_t& units) {
-  const uint64_t bits = std::bit_cast<uint64_t>(value) & ~(uint64_t{1} << 63);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  bits &= ~(uint64_t{1} << 63);
   const int32_t biased = static_cast<int32_t>(bits >> 52);
   uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
   if (biased == 0x7FF) return false;  // infinity, NaN

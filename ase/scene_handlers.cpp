@@ -75,7 +75,7 @@ bool readFaceLine(SceneLoader& loader, FaceLine& line) {
   return true;
 }
 
-// The rotation line: tick, axis x, y, z, angle, each released once taken.
+// The rotation line: tick, axis x, y, z, angle.
 struct RotationLine {
   int32_t tick;
   float x, y, z, w;

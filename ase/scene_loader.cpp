@@ -42,7 +42,7 @@ int32_t SceneLoader::readInts(int32_t count, int32_t* out) {
   return 0;
 }
 
-int32_t SceneLoader::readIndexedVectorByTokens(int32_t* index, float* vector) {
+int32_t SceneLoader::readIndexedVector(int32_t* index, float* vector) {
   if (expectKind(Int) != 0) return -1;
   *index = current.value.integer;
   return readFloats(3, vector);  // the first search passes over the index token
@@ -90,7 +90,7 @@ int32_t SceneLoader::walkBlock() {
       nextToken();
       return 0;
     }
-    nextToken();  // the keyword is released before its handler runs
+    nextToken();  // the keyword is passed before its handler runs
     if (entry.handler != nullptr) {
       const int32_t outer = blockContext;
       if (entry.context != KeepContext) blockContext = entry.context;

@@ -51,7 +51,7 @@ class SceneLoader {
 
   // The token being looked at, null once the list is used up.
   const Token* currentToken() const { return hasCurrent ? &current : nullptr; }
-  // Releases the current token (there must be one) and makes the next one current.
+  // Makes the next token current (there must be a current one).
   void nextToken() { hasCurrent = tokens.next(current); }
   // Steps count times (count >= 1) as nextToken does, each step needing a current token;
   // the tokens between are passed over unclassified, only the last one is made. False,
@@ -68,15 +68,7 @@ class SceneLoader {
   int32_t expectKind(TokenKind kind);
   int32_t readFloats(int32_t count, float* out);
   int32_t readInts(int32_t count, int32_t* out);
-  int32_t readIndexedVector(int32_t* index, float* vector) {
-    // Mostly an Int and three plain Floats: read in one go, the token after them made current.
-    if (hasCurrent && current.kind == Int && tokens.nextPlainFloats(3, vector)) {
-      *index = current.value.integer;
-      nextToken();
-      return 0;
-    }
-    return readIndexedVectorByTokens(index, vector);
-  }
+  int32_t readIndexedVector(int32_t* index, float* vector);
   int32_t skipToOpenBrace();
   int32_t skipToKeyword();
   int32_t walkBlock();
@@ -104,10 +96,9 @@ class SceneLoader {
   const char* sourceName = nullptr;
 
  private:
-  // Releases the current token and every one after it up to the next Keyword, which
+  // Passes the current token and every one after it up to the next Keyword, which
   // becomes current (the searches that discard all else).
   void skipToNextKeyword();
-  int32_t readIndexedVectorByTokens(int32_t* index, float* vector);
   int32_t finishTokenizing(int32_t status);
   int32_t walkFile();
 

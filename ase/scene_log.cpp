@@ -44,6 +44,20 @@ void SceneLog::logLine(const char* format, ...) {
   append(longLine.data(), static_cast<size_t>(length) + 1);
 }
 
+void SceneLog::problem(const char* format, ...) {
+  char line[kLineSize];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);  // a longer line is cut
+  va_end(args);
+  if (sink == Sink::Memory) {
+    problemText.append(line).append("\n");
+    return;
+  }
+  flush();  // the log lines before it come first
+  std::fprintf(stderr, "%s\n", line);
+}
+
 void SceneLog::append(const char* bytes, size_t count) {
   if (sink == Sink::Memory) {
     memory.append(bytes, count);

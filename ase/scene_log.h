@@ -19,6 +19,10 @@ class SceneLog {
   // Formats as printf does and appends one line feed.
   void logLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // One line on standard error, whatever the sink (a Memory sink keeps it apart instead):
+  // what the user must hear of even when the log is shown nowhere.
+  void problem(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
   // True when every line goes nowhere: the commonest lines need not be formatted or even passed.
   bool discards() const { return sink == Sink::Null; }
 
@@ -27,6 +31,8 @@ class SceneLog {
 
   // Everything logged so far (Memory sink only).
   const std::string& text() const { return memory; }
+  // Every problem line so far (Memory sink only).
+  const std::string& problems() const { return problemText; }
 
  private:
   void append(const char* bytes, size_t count);
@@ -34,6 +40,7 @@ class SceneLog {
   Sink sink;
   FILE* out;
   std::string memory;
+  std::string problemText;
   char* buffer;
   size_t used = 0;
 };

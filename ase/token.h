@@ -1,8 +1,8 @@
 // Scene file tokens: kinds, block contexts, the keyword and identifier rows, one token.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 class SceneLoader;
 
@@ -66,13 +66,15 @@ struct Token {
 // anything that is not a number gives 0 (its cell holds a pointer, not a number).
 inline int32_t cellAsInt(const Token& token) {
   if (token.kind == Int) return token.value.integer;
-  if (token.kind == Float) return std::bit_cast<int32_t>(token.value.real);
-  return 0;
+  int32_t bits = 0;
+  if (token.kind == Float) std::memcpy(&bits, &token.value.real, sizeof bits);
+  return bits;
 }
 
 // The value read as a 32-bit float whatever the kind: an Int gives its bits, others 0.
 inline float cellAsFloat(const Token& token) {
   if (token.kind == Float) return token.value.real;
-  if (token.kind == Int) return std::bit_cast<float>(token.value.integer);
-  return 0.0f;
+  float bits = 0.0f;
+  if (token.kind == Int) std::memcpy(&bits, &token.value.integer, sizeof bits);
+  return bits;
 }

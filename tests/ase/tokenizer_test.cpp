@@ -1,15 +1,21 @@
-// Scene file words: classification, quoting, lengths, line numbers, malformed words.
+// Scene file words: classification, quoting, lengths, line numbers, malformed words, and
+// which files are read at all.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <random>
 #include <string>
 
+#include "ase/scene_loader.h"
+#include "tests/ase/recording_builder.h"
 #include "tests/ase/token_dump.h"
 
 namespace {
@@ -24,9 +30,6 @@ class WordClassification : public testing::TestWithParam<WordCase> {};
 TEST_P(WordClassification, GivesTheTokens) {
   int32_t status = -99;
   EXPECT_EQ(dumpTokens(GetParam().input, &status), GetParam().expected);
-  EXPECT_EQ(status, kTokenizeOk);
-  // Words far from the end take the fast paths: the same tokens there.
-  EXPECT_EQ(dumpTokens(GetParam().input + std::string(200, ' '), &status), GetParam().expected);
   EXPECT_EQ(status, kTokenizeOk);
 }
 
@@ -61,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {intToken(1, kMax), intToken(1, kMax), intToken(1, kMax), intToken(1, kMin), intToken(1, kMin), intToken(1, kMin)}},
         // What the C library's %f reads beyond plain decimals.
         WordCase{"1.5e3 1e5.0 0x1.8 -.5 5. 1.5e", {floatToken(1, 1500.0f), floatToken(1, 100000.0f), floatToken(1, 1.5f), floatToken(1, -0.5f), floatToken(1, 5.0f), floatToken(1, 1.5f)}},
-        // Face numbers and plain decimals, as the one-pass reader takes them.
+        // Face numbers; a "." anywhere makes a Float of the prefix the C library reads.
+        WordCase{"1,2.5 12:3.5", {floatToken(1, 1.0f), floatToken(1, 12.0f)}},
         WordCase{"12: -3: 4:: 5:x 6:\n", {intToken(1, 12), intToken(1, -3), intToken(1, 4), intToken(1, 5), intToken(1, 6)}},
         WordCase{"123456789 1234567890 -0.9848 0.000001 123456789012345.",
                  {intToken(1, 123456789), intToken(1, 1234567890), floatToken(1, -0.9848f), floatToken(1, 0.000001f),
@@ -134,38 +138,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"*X 1.5\n0x?.8", " Line 2: can't parse float value '0x?.8'"},
                     MalformedCase{"-0X. -0xz.1", " Line 1: can't parse float value '-0xz.1'"}));
 
-// The fast float reader against the C library on random plain decimals.
-TEST(FloatWords, FastReaderMatchesTheCLibrary) {
+// The float reader against the C library on random plain decimals, Ints among them.
+TEST(NumberWords, MatchTheCLibrary) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> digit(0, 9);
   std::uniform_int_distribution<int> length(0, 9);
   for (int i = 0; i < 200000; ++i) {
-    std::string word = (i & 1) ? "-" : "";
-    const int whole = length(rng);
-    const int fraction = length(rng);
-    for (int d = 0; d < whole; ++d) word += char('0' + digit(rng));
-    word += '.';
-    for (int d = 0; d < fraction; ++d) word += char('0' + digit(rng));
-    if (whole + fraction == 0) word += '0';
-    word += (i % 3 == 0) ? ":" : "";
-    float fast = 0.0f;
-    float reference = 0.0f;
-    ASSERT_TRUE(parseFloatWord(word.data(), word.size(), fast)) << word;
-    ASSERT_EQ(std::sscanf(word.c_str(), "%f", &reference), 1);
-    ASSERT_EQ(std::signbit(fast), std::signbit(reference)) << word;
-    ASSERT_EQ(fast, reference) << word;
-  }
-}
-
-// The same words in one long text, where the one-pass reader of the token stream takes
-// them: each value as the C library reads the word.
-TEST(FloatWords, StreamReaderMatchesTheCLibrary) {
-  std::mt19937 rng(8);
-  std::uniform_int_distribution<int> digit(0, 9);
-  std::uniform_int_distribution<int> length(0, 9);
-  std::vector<std::string> words;
-  std::string text;
-  for (int i = 0; i < 100000; ++i) {
     std::string word = (i & 1) ? "-" : "";
     const int whole = length(rng);
     const int fraction = length(rng);
@@ -175,218 +153,157 @@ TEST(FloatWords, StreamReaderMatchesTheCLibrary) {
     if (word.empty() || word == "-" || word == "." || word == "-.") word += '0';
     if (word[0] == '.') word = "0" + word;  // a number word begins with a digit or a minus
     word += (i % 3 == 0) ? ":" : "";
-    words.push_back(word);
-    text += word + ((i % 7 == 0) ? "\n\t" : "\t");
-  }
-  const auto tokens = dumpTokens(text);
-  ASSERT_EQ(tokens.size(), words.size());
-  for (size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (tokens[i].kind == Float) {
+    Token token{};
+    ASSERT_TRUE(readNumber(word.data(), word.size(), token)) << word;
+    if (token.kind == Float) {
       float reference = 0.0f;
       ASSERT_EQ(std::sscanf(word.c_str(), "%f", &reference), 1) << word;
-      ASSERT_EQ(std::signbit(tokens[i].real), std::signbit(reference)) << word;
-      ASSERT_EQ(tokens[i].real, reference) << word;
+      ASSERT_EQ(std::signbit(token.value.real), std::signbit(reference)) << word;
+      ASSERT_EQ(token.value.real, reference) << word;
     } else {
-      ASSERT_EQ(tokens[i].kind, Int) << word;
+      ASSERT_EQ(token.kind, Int) << word;
       long long reference = 0;
       ASSERT_EQ(std::sscanf(word.c_str(), "%lld", &reference), 1) << word;
-      reference = std::clamp<long long>(reference, kMin, kMax);
-      ASSERT_EQ(tokens[i].integer, reference) << word;
+      ASSERT_EQ(token.value.integer, std::clamp<long long>(reference, kMin, kMax)) << word;
     }
   }
 }
 
-// Files are mapped and checked by a block scan; bytes are copied and their carriage
-// returns dropped first. Both must give the same tokens, status and log.
-std::vector<TokenDump> dumpFileTokens(const std::string& bytes, int32_t* status, std::string* logText) {
-  // One file per process: ctest runs these tests in parallel, and rewriting a file that
-  // another process has mapped would take the pages from under it.
-  const std::string path = testing::TempDir() + "/zot_tokenizer_file_" + std::to_string(getpid()) + ".ase";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
+// Words whose double quotient lands on a float midpoint though the word is not one (a
+// plain rounding of the double would go the wrong way), and true midpoints.
+TEST(NumberWords, FloatMidpointsRoundAsTheCLibrary) {
+  for (const char* word : {"1.18698388338089", "-3.05648672580719", "6.21839451789856", "5.55999493598938",
+                           "16777217.0", "-16777219.0"}) {
+    Token token{};
+    float reference = 0.0f;
+    ASSERT_TRUE(readNumber(word, std::strlen(word), token));
+    ASSERT_EQ(std::sscanf(word, "%f", &reference), 1);
+    EXPECT_EQ(token.value.real, reference) << word;
   }
+}
+
+TEST(KeywordLookup, EveryRowByItsWholeText) {
+  for (int32_t row = 2; row < kUnknownKeywordRow; ++row) {
+    const std::string text = keywordTable[row].text;
+    EXPECT_EQ(keywordRow(findKeyword(text.data(), text.size())), row) << text;
+    for (const std::string& nearMiss : {text.substr(0, text.size() - 1) + "x", text + "_"}) {
+      if (nearMiss == "*MESH_") continue;
+      const KeywordEntry* found = findKeyword(nearMiss.data(), nearMiss.size());
+      EXPECT_TRUE(found == &keywordTable[kUnknownKeywordRow] || found->text == nearMiss) << nearMiss;
+    }
+  }
+}
+
+// Passing words up to the next keyword never stops on a quoted word, whatever it holds.
+TEST(KeywordSearch, PassesQuotedWordsAndValues) {
+  const std::string text = "1 \"*SCENE\" \"{\" x*y *MESH_FACE\n\"}\" } 2.5 {a";
   SceneLog log(SceneLog::Sink::Memory);
   TokenStream stream;
-  *status = tokenizeFile(path.c_str(), stream, log);
-  *logText = log.text();
-  std::vector<TokenDump> out;
-  Token token{};
-  while (*status == kTokenizeOk && stream.next(token)) {
+  ASSERT_EQ(tokenizeBuffer(text.data(), text.size(), stream, log), kTokenizeOk);
+  std::vector<TokenDump> found;
+  for (Token token{}; stream.nextKeyword(token);) found.push_back(keywordToken(token.line, keywordRow(token.value.keyword)));
+  EXPECT_EQ(found, (std::vector{keywordToken(1, 37), keywordToken(2, kCloseBraceRow), keywordToken(2, kOpenBraceRow)}));
+}
+
+// Files: read whole into memory, regular files only, within the size limit; every
+// refusal said on standard error with the file's name.
+class FileReading : public testing::Test {
+ protected:
+  std::string path(const std::string& name) const {
+    return testing::TempDir() + "/zot_tokenizer_" + std::to_string(getpid()) + "_" + name;
+  }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const std::string file = path(name);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+  // Loads the named file as the show does: status, log and the standard-error lines.
+  struct Loaded {
+    int32_t result;
+    int32_t loadError;
+    std::string log;
+    std::string problems;
+    size_t calls;
+  };
+  static Loaded load(const std::string& file) {
+    RecordingBuilder builder;
+    SceneLog log(SceneLog::Sink::Memory);
+    SceneLoader loader(builder, log);
+    const int32_t result = loader.loadSceneFile(file.c_str());
+    return Loaded{result, loader.loadError, log.text(), log.problems(), builder.calls.size()};
+  }
+};
+
+TEST_F(FileReading, GivesTheTokensOfItsBytes) {
+  const std::string bytes = "*SCENE {\r\n\t*SCENE_FIRSTFRAME 0\r\n\"a\nb\" -0.5 x\n}";
+  const std::string file = write("tokens.ase", bytes);
+  SceneLog log(SceneLog::Sink::Memory);
+  TokenStream stream;
+  ASSERT_EQ(tokenizeFile(file.c_str(), stream, log), kTokenizeOk);
+  std::vector<TokenDump> fromFile;
+  for (Token token{}; stream.next(token);) {
     TokenDump dump{token.line, token.kind, -1, 0, 0.0f, ""};
     if (token.kind == Keyword) dump.row = keywordRow(token.value.keyword);
-    if (token.kind == Identifier) dump.row = identifierRow(token.value.identifier);
     if (token.kind == Int) dump.integer = token.value.integer;
     if (token.kind == Float) dump.real = token.value.real;
     if (token.kind == String) dump.text = token.value.text;
-    out.push_back(dump);
+    fromFile.push_back(dump);
   }
-  std::remove(path.c_str());
-  return out;
+  EXPECT_EQ(fromFile, dumpTokens(bytes));
+  EXPECT_EQ(fromFile.size(), 8u);
+  std::remove(file.c_str());
 }
 
-void expectFileAsBytes(const std::string& bytes) {
-  int32_t bufferStatus = 0;
-  int32_t fileStatus = 0;
-  std::string bufferLog;
-  std::string fileLog;
-  const auto fromBytes = dumpTokens(bytes, &bufferStatus, &bufferLog);
-  EXPECT_EQ(dumpFileTokens(bytes, &fileStatus, &fileLog), fromBytes);
-  EXPECT_EQ(fileStatus, bufferStatus);
-  EXPECT_EQ(fileLog, bufferLog);
-  // The block scan and the word by word reading find the same first fault.
-  std::string dropped = bytes;
-  dropped.resize(dropCarriageReturns(dropped.data(), dropped.size()));
-  const WordFault byWords = findWordFaultByWords(dropped.data(), dropped.size());
-  const WordFault scanned = findWordFault(dropped.data(), dropped.size(), nullptr);
-  EXPECT_EQ(scanned.kind, byWords.kind);
-  EXPECT_EQ(scanned.line, byWords.line);
-  EXPECT_EQ(std::string(scanned.word, scanned.length), std::string(byWords.word, byWords.length));
+TEST_F(FileReading, MissingFileLogsErr1AndNamesItOnStandardError) {
+  const Loaded run = load("/nonexistent/spiral.ase");
+  EXPECT_EQ(run.result, kLoadDone);
+  EXPECT_EQ(run.log, "Err=1!\n");
+  EXPECT_EQ(run.problems, "/nonexistent/spiral.ase: cannot read the scene file: No such file or directory\n");
+  EXPECT_EQ(run.calls, 0u);
 }
 
-TEST(FileReading, CarriageReturnsAfterWhereTheScanStopsStillCount) {
-  const std::string longWord(1100, 'w');
-  for (const std::string& bytes : {longWord + " -\r5", std::string("-x\r\n"), std::string("a\n-\r\r5"),
-                                   std::string(1002, 'A') + " \"" + std::string(998, 'q') + "\r\r\" x",
-                                   std::string("\"abc\r\"-\r5 \"\"-y"), std::string(70, '-') + "\r\n"}) {
-    SCOPED_TRACE(bytes.substr(0, 40));
-    expectFileAsBytes(bytes);
+// A folder, an endless device and a FIFO without a writer are refused before they are
+// opened: reading them would fail, never end, or wait for ever.
+TEST_F(FileReading, RefusesWhatIsNotARegularFile) {
+  const std::string fifo = path("fifo.ase");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& file : {testing::TempDir(), std::string("/dev/zero"), fifo}) {
+    const Loaded run = load(file);
+    EXPECT_EQ(run.log, "Err=1!\n") << file;
+    EXPECT_EQ(run.problems, file + ": cannot read the scene file: not a regular file\n");
   }
+  std::remove(fifo.c_str());
 }
 
-// Random texts made of the pieces that matter to the scan: quotes, minus signs, line
-// ends, NULs, long words, numbers, crossing the scan's 64-byte blocks anywhere.
-TEST(FileReading, RandomTextsGiveTheSameTokensAsBytes) {
-  const std::vector<std::string> pieces = {"\"", "-", "\r", "\r\n", "\n", std::string(1, '\0'), " ", "\t", "-.",
-                                           "-x", "1.5", "\"a b\"", "*MESH_VERTEX", "{", "}", "-0.25", "7",
-                                           std::string(1001, 'x'), std::string(998, 'q'), "-inf.", "Target", "A:",
-                                           "0x", "0x?.8", "-0x.5", "0xg."};
-  std::mt19937 rng(11);
-  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
-  std::uniform_int_distribution<int> count(1, 60);
-  // Every block scan the processor has.
-  for (const BlockScan scan : {BlockScan::Avx512, BlockScan::Avx2, BlockScan::Sse2}) {
-    if (!useBlockScan(scan)) continue;
-    SCOPED_TRACE(static_cast<int>(scan));
-    for (int i = 0; i < 400; ++i) {
-      std::string bytes;
-      for (int n = count(rng); n > 0; --n) bytes += pieces[pick(rng)];
-      SCOPED_TRACE(i);
-      expectFileAsBytes(bytes);
-    }
-  }
-  useBlockScan(BlockScan::Best);
+// A sparse file one byte past the limit: refused from its size, nothing read.
+TEST_F(FileReading, RefusesAFilePastTheSizeLimitUnread) {
+  const std::string file = write("huge.ase", "");
+  std::error_code error;
+  std::filesystem::resize_file(file, kMaxSceneFileBytes + 1, error);
+  if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
+  const Loaded run = load(file);
+  std::remove(file.c_str());
+  EXPECT_EQ(run.result, kLoadDone);
+  EXPECT_EQ(run.log, "Err=2!\n");
+  EXPECT_EQ(run.problems, file + ": 2147483647 bytes, more than a scene file may hold (2147483646)\n");
 }
 
-// The keyword lookup that reads a fixed width past the word agrees with the exact one,
-// on every row, and on words one character short, long or different.
-TEST(KeywordLookup, WideCompareMatchesTheExactOne) {
-  for (int32_t row = 2; row < kKeywordRowCount; ++row) {
-    const std::string text = keywordTable[row].text;
-    std::string changed = text;
-    changed.back() = 'x';
-    for (const std::string& word : {text, text.substr(0, text.size() - 1), text + "X", text + "_", "*" + text, changed}) {
-      std::string roomy = word + std::string(64, '\t');
-      EXPECT_EQ(findKeywordWithRoom(roomy.data(), word.size()), findKeyword(word.data(), word.size())) << word;
-    }
-  }
-}
-
-// Texts for the stream's shortcuts: words that look like keywords but are not (prefixes,
-// longer words, an asterisk inside), quoted words holding asterisks and blanks, braces,
-// runs of separators over line ends, and repeated keyword orders such as the lists have.
-std::string shortcutText(std::mt19937& rng, int32_t words) {
-  const std::vector<std::string> pieces = {
-      "*MESH_VERTEX", "*MESH_VERTEXNORMAL", "*MESH_FACENORMAL", "*MESH_FACE", "*MESH_SMOOTHING", "*MESH_MTLID",
-      "*MESH_VERTE", "*MESH_VERTEXX", "*MESH_FACE_LIST", "*MESH_TFACE", "*UNKNOWN", "a*b", "x{y", "{", "}", "{abc",
-      "\"q *MESH_FACE r\"", "\"\"", "0:", "A:", "12", "-3.5000", "0.0000", "25.0000", "1,2", "Target",
-      std::string(70, 'w'), "*" + std::string(40, 'K')};
-  const std::vector<std::string> separators = {" ", "\t", "\n", "\n\t\t\t", "    ", std::string(1, '\0'), "\t \n"};
-  std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
-  std::uniform_int_distribution<size_t> separator(0, separators.size() - 1);
-  std::uniform_int_distribution<int> repeat(0, 3);
-  std::string text;
-  while (words > 0) {
-    // A short pattern of words, said over a few times, as list lines repeat.
-    std::vector<std::string> pattern(1 + repeat(rng));
-    for (std::string& word : pattern) word = pieces[piece(rng)];
-    for (int times = 1 + repeat(rng); times > 0 && words > 0; --times) {
-      for (const std::string& word : pattern) {
-        text += word + separators[separator(rng)];
-        --words;
-      }
-    }
-  }
-  return text + std::string(200, ' ');  // room after the last word for every shortcut
-}
-
-// Keywords met in repeating orders get the rows the exact lookup gives, whatever the
-// stream guessed from the order before.
-TEST(TokenStreamShortcuts, KeywordsInRepeatingOrdersGetTheirExactRows) {
-  std::mt19937 rng(21);
-  for (int round = 0; round < 300; ++round) {
-    const std::string text = shortcutText(rng, 80);
-    std::vector<std::string> asterisks;  // the bare words that begin with an asterisk, in order
-    for (size_t at = 0; at < text.size();) {
-      if (text[at] == '"') {
-        at = text.find('"', at + 1) + 1;
-        continue;
-      }
-      const size_t end = std::min(text.find_first_of(std::string(" \t\n\0", 4), at), text.size());
-      if (end > at && text[at] == '*') asterisks.push_back(text.substr(at, end - at));
-      at = end + 1;
-    }
-    size_t next = 0;
-    for (const TokenDump& token : dumpTokens(text)) {
-      if (token.kind != Keyword || token.row <= kCloseBraceRow) continue;
-      ASSERT_LT(next, asterisks.size());
-      const std::string& word = asterisks[next++];
-      ASSERT_EQ(token.row, keywordRow(findKeyword(word.data(), word.size()))) << word << " in round " << round;
-    }
-    EXPECT_EQ(next, asterisks.size());
-  }
-}
-
-// Passing several words at once, and passing up to the next keyword, end where the
-// word by word steps end: on the same token, with the same line.
-TEST(TokenStreamShortcuts, PassingWordsInOneStepEndsWhereWordByWordDoes) {
-  std::mt19937 rng(22);
-  std::uniform_int_distribution<int32_t> count(1, 12);
-  for (int round = 0; round < 300; ++round) {
-    const std::string text = shortcutText(rng, 60);
-    SceneLog log(SceneLog::Sink::Memory);
-    TokenStream fast;
-    TokenStream slow;
-    ASSERT_EQ(tokenizeBuffer(text.data(), text.size(), fast, log), kTokenizeOk);
-    ASSERT_EQ(tokenizeBuffer(text.data(), text.size(), slow, log), kTokenizeOk);
-    for (int32_t step = 0;; ++step) {
-      Token fromFast{};
-      Token fromSlow{};
-      bool fastHas = false;
-      bool slowHas = true;
-      if (step % 2 == 0) {
-        const int32_t n = count(rng);
-        fastHas = fast.skipWords(n) && fast.next(fromFast);
-        for (int32_t i = 0; i < n && slowHas; ++i) slowHas = slow.skipWord();
-        slowHas = slowHas && slow.next(fromSlow);
-      } else {
-        fastHas = fast.nextKeyword(fromFast);
-        while ((slowHas = slow.next(fromSlow)) && fromSlow.kind != Keyword) {
-        }
-      }
-      ASSERT_EQ(fastHas, slowHas) << "round " << round << " step " << step;
-      if (!fastHas) break;
-      ASSERT_EQ(fromFast.line, fromSlow.line) << "round " << round << " step " << step;
-      ASSERT_EQ(fromFast.kind, fromSlow.kind) << "round " << round << " step " << step;
-      if (fromFast.kind == Keyword) {
-        ASSERT_EQ(fromFast.value.keyword, fromSlow.value.keyword);
-      } else if (fromFast.kind == Int) {
-        ASSERT_EQ(fromFast.value.integer, fromSlow.value.integer);
-      } else if (fromFast.kind == String) {
-        ASSERT_STREQ(fromFast.value.text, fromSlow.value.text);
-      }
-    }
+// The design's log line stays as it is; standard error adds the file and the line.
+TEST_F(FileReading, MalformedFileNamesItsFileAndLineOnStandardError) {
+  struct Case {
+    std::string bytes;
+    std::string log;
+    std::string problem;
+  };
+  for (const Case& c : {Case{"*SCENE {\n*SCENE_FIRSTFRAME -x\n}", " Line 2: can't parse int value '-x'\n", ":2: not a number: '-x'\n"},
+                        Case{"\n\n*NODE_NAME \"open", "Unterminated string constant at line 3\n", ":3: unterminated quoted word\n"}}) {
+    const std::string file = write("malformed.ase", c.bytes);
+    const Loaded run = load(file);
+    std::remove(file.c_str());
+    EXPECT_EQ(run.result, kLoadMalformed);
+    EXPECT_EQ(run.log, c.log);
+    EXPECT_EQ(run.problems, file + c.problem);
+    EXPECT_EQ(run.calls, 0u);
   }
 }
 
