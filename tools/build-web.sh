@@ -78,5 +78,5 @@ start=$SECONDS
 PKG_CONFIG_LIBDIR="$OPENMPT_PREFIX/lib/pkgconfig" emcmake cmake -S . -B build/web-cmake \
   -DCMAKE_BUILD_TYPE=Release -DZOT_TESTS=OFF -DZOT_BENCH=OFF -DZOT_WERROR=OFF \
   -DSDL2_DIR="$SDL_PREFIX/lib/cmake/SDL2" -DCMAKE_EXE_LINKER_FLAGS="-L$OPENMPT_PREFIX/lib" -DZOT_WEB_OUT="$PWD/$OUT" >/dev/null
-cmake --build build/web-cmake -j"$JOBS" --target zotintro_web
+cmake --build build/web-cmake -j"$JOBS" --target zotintro_web web_unit_tests
 echo "== show built in $((SECONDS - start)) s into $OUT" >&2
