@@ -12,15 +12,16 @@ const kShowTimeoutMs = 240000;
 const kEndOrder = 17;
 // Frames of the same moments as the native capture's: the first frame at or past each place.
 // Order 11 shows the plain logo, so the logo picture itself is its native frame.
+// bound: the mean absolute channel difference allowed (0-255). Frame times differ from the
+// capture's 1/60 s steps, so moving pictures differ a little (the burnt-in text most, as it
+// saturates once a frame); the nearest other moments differ by about 9 (the logo beside the
+// lens frame, the text beside the rippled text) and other sections by 25 to 60.
 const kCues = [
-  { name: 'enter picture', order: 1, row: 32, png: '02-enter.png' },
-  { name: 'flight', order: 3, row: 16, png: '05-flight-a.png' },
-  { name: 'logo', order: 11, row: 16, bmp: 'wubo-kezlogo.bmp' },
-  { name: 'text', order: 13, row: 8, png: '09-text.png' },
+  { name: 'enter picture', order: 1, row: 32, png: '02-enter.png', bound: 6 },
+  { name: 'flight', order: 3, row: 16, png: '05-flight-a.png', bound: 6 },
+  { name: 'logo', order: 11, row: 16, bmp: 'wubo-kezlogo.bmp', bound: 2 },
+  { name: 'text', order: 13, row: 8, png: '09-text.png', bound: 7 },
 ];
-// Mean absolute channel difference allowed (0-255): frame times differ from the capture's
-// 1/60 s steps, so moving pictures differ a little; another section differs by far more.
-const kMeanDifferenceBound = 12;
 const kAccentOrders = [5, 7, 8];
 
 const failures = [];
@@ -136,6 +137,18 @@ async function main() {
       };
     });
 
+    // Play again, then Escape: the show starts over from its first frame and ends at once.
+    await page.click('#again');
+    await page.waitForFunction(() => zot.state === 'playing' && zot.frames > 120, { timeout: 30000 });
+    const replay = await page.evaluate(() => ({ order: zot.order, firstFrameMs: zot.firstFrameMs }));
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => zot.state === 'ended', { timeout: 5000 }).catch(() => {});
+    const escaped = await page.evaluate(() => ({ state: zot.state, endCode: zot.endCode, order: zot.order }));
+
+    check('play again starts the show over', replay.order === 0, `order ${replay.order} after 120 frames, ` +
+          `first frame ${replay.firstFrameMs.toFixed(0)} ms after the click`);
+    check('Escape ends the show with status 0', escaped.state === 'ended' && escaped.endCode === 0,
+          `${escaped.state}, status ${escaped.endCode} at order ${escaped.order}`);
     check('canvas is 320 x 240', report.width === 320 && report.height === 240, `${report.width} x ${report.height}`);
     const lit = (p) => p.filter((v, i) => i % 4 !== 3 && v > 16).length;
     check('the last frame is not black', lit(lastFrame) > 1000, `${lit(lastFrame)} bright channels`);
@@ -170,8 +183,8 @@ async function main() {
         count++;
       }
       const mean = sum / count;
-      check(`frame at ${cue.order}:${cue.row} (${cue.name}) looks like the native one`, mean <= kMeanDifferenceBound,
-            `mean difference ${mean.toFixed(2)}, shown at ${grab.order}:${grab.row}`);
+      check(`frame at ${cue.order}:${cue.row} (${cue.name}) looks like the native one`, mean <= cue.bound,
+            `mean difference ${mean.toFixed(2)} (at most ${cue.bound}), shown at ${grab.order}:${grab.row}`);
     }
 
     const accents = report.syncMs.filter((s) => kAccentOrders.includes(s.order));
