@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 CACHE="${ZOT_CACHE:-$HOME/.cache/zotintro}"
-# puppeteer-core 23 is the last to run on Debian's node 18 and this machine's 20; it drives
-# the system's Chromium and downloads no browser of its own.
+# puppeteer-core drives the system's Chromium and downloads no browser of its own; its 23
+# releases run on the machine's node 20 (the newest want a newer node).
 PUPPETEER_VERSION=23.11.1
 NODE_DIR="$CACHE/node"
 
