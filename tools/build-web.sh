@@ -48,6 +48,12 @@ fi
 
 echo "== building the show for wasm" >&2
 start=$SECONDS
+# pkg-config's answers are cached in the build tree: other libraries, a fresh tree.
+if [ "$(cat build/web-cmake/.libraries 2>/dev/null)" != "$LIBS" ]; then
+  rm -rf build/web-cmake
+  mkdir -p build/web-cmake
+  echo "$LIBS" > build/web-cmake/.libraries
+fi
 # Our builds of the libraries, never emscripten's own ports of them (those would download).
 PKG_CONFIG_LIBDIR="$LIBS/lib/pkgconfig" emcmake cmake -S . -B build/web-cmake \
   -DCMAKE_BUILD_TYPE=Release -DZOT_TESTS=OFF -DZOT_BENCH=OFF -DZOT_WERROR=OFF \

@@ -108,8 +108,10 @@ EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
   if (show.running) return 0;
   // Opened in the click, so the browser lets the sound context run.
   if (!show.musicReady) show.musicReady = succeeded(show.music.init(kMixRate));
-  if (!openWindow(show)) return kExitNoWindow;
+  // The last play's show goes before its window may: its display objects present there.
   delete show.application;
+  show.application = nullptr;
+  if (!openWindow(show)) return kExitNoWindow;
   show.clock.restart();
   IntroOutcome outcome;
   show.application = new Application(show.window, kWindowed, introFactory(show.clock, show.music, &outcome));

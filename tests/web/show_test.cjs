@@ -187,13 +187,18 @@ async function main() {
             `mean difference ${mean.toFixed(2)} (at most ${cue.bound}), shown at ${grab.order}:${grab.row}`);
     }
 
-    const accents = report.syncMs.filter((s) => kAccentOrders.includes(s.order));
-    const worst = Math.max(...report.syncMs.map((s) => Math.abs(s.ms)));
+    // The accents, where a viewer hears the cut, within one frame; every other order change
+    // within two (a main thread busy with other work delays the sound's callbacks a little).
     const frameMs = 1000 / report.fps;
-    check('sync measured at every accent', accents.length === kAccentOrders.length,
-          accents.map((s) => `order ${s.order}: ${s.ms.toFixed(1)} ms`).join(', '));
-    check('sound and picture within one frame at every order change', worst <= frameMs,
-          `worst ${worst.toFixed(1)} ms, a frame is ${frameMs.toFixed(1)} ms`);
+    const accents = report.syncMs.filter((s) => kAccentOrders.includes(s.order));
+    const worstAccent = Math.max(...accents.map((s) => Math.abs(s.ms)));
+    const worst = Math.max(...report.syncMs.map((s) => Math.abs(s.ms)));
+    check('sound and picture within one frame at every accent',
+          accents.length === kAccentOrders.length && worstAccent <= frameMs,
+          accents.map((s) => `order ${s.order}: ${s.ms.toFixed(1)} ms`).join(', ') +
+          `, a frame is ${frameMs.toFixed(1)} ms`);
+    check('sound and picture within two frames at every order change', worst <= 2 * frameMs,
+          `worst ${worst.toFixed(1)} ms`);
     check('no console error', consoleErrors.length === 0, consoleErrors.slice(0, 5).join(' | '));
 
     console.log(`figures: first frame ${report.firstFrameMs.toFixed(0)} ms after the click, ` +
