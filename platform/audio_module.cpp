@@ -39,7 +39,10 @@ bool readWholeFile(const char* fileName, int64_t maxBytes, std::vector<uint8_t>&
 
 uint32_t readLe(const std::vector<uint8_t>& bytes, uint64_t at, int32_t size) {
   uint32_t value = 0;
-  for (int32_t i = size - 1; i >= 0; --i) value = value << 8 | (at + i < bytes.size() ? bytes[at + i] : 0);
+  for (int32_t i = size - 1; i >= 0; --i) {
+    uint64_t index = at + i;
+    value = value << 8 | (index < bytes.size() ? bytes[static_cast<size_t>(index)] : 0);
+  }
   return value;
 }
 

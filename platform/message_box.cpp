@@ -3,8 +3,10 @@
 
 #include <SDL.h>
 #include <pthread.h>
-#include <sys/prctl.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/prctl.h>
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -21,6 +23,10 @@ MessageBoxHandler* installed = nullptr;
 // signal that ends the program would otherwise leave the box on screen.
 std::atomic<pid_t> boxParent{0};
 
+#ifdef __EMSCRIPTEN__
+// In a web page the box is the browser's own: no child process to watch.
+void watchBoxChildren() {}
+#else
 void endWithBoxParent() {
   pid_t parent = boxParent.load();
   if (parent == 0) return;
@@ -34,6 +40,7 @@ void watchBoxChildren() {
   registered = true;
   pthread_atfork(nullptr, nullptr, endWithBoxParent);
 }
+#endif
 
 // A box can only be shown on a real display; the dummy and off-screen drivers have none.
 bool displayCanShowBoxes() {

@@ -2,14 +2,22 @@
 #include "platform/music_player.h"
 
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/output_latency.h"
+
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// A web page has no libasound, and no dlopen to look for it.
+void quietenAlsa() {}
+#else
 // libasound's error hook: its messages say nothing the one line we print does not.
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -27,6 +35,7 @@ void quietenAlsa() {
   auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
   if (setHandler) setHandler(ignoreAlsaError);
 }
+#endif
 
 constexpr int32_t kChannels = 2;
 constexpr int32_t kScratchFrames = 4096;
@@ -110,7 +119,9 @@ Status MusicPlayer::play() {
   if (!initialised || !module.loaded()) return E_FAIL;
   if (playing.load()) return S_OK;
   if (device != 0) SDL_LockAudioDevice(device);
-  timeline.reset(rate, latency);
+  // What the output holds past the device's buffer is known only once it runs: read it now.
+  bool measured = device != 0 && options.latencyFrames < 0;
+  timeline.reset(rate, latency + (measured ? outputLatencyFrames(rate) : 0));
   anyPublished = false;
   endFrame.store(-1);
   startUs = clock->microseconds();
@@ -188,6 +199,15 @@ void MusicPlayer::catchUpSilently() {
     auto part = static_cast<int32_t>(std::min<int64_t>(kScratchFrames, target - silentFrames));
     silentFrames += module.renderMono(scratch.data(), part);
   }
+}
+
+int64_t MusicPlayer::heardFrame() {
+  if (!playing.load()) return -1;
+  if (silentPath) {
+    catchUpSilently();
+    return silentFrames;
+  }
+  return timeline.frameLeavingDevice(clock->microseconds());
 }
 
 SongPlace MusicPlayer::position() {

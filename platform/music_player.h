@@ -68,6 +68,8 @@ class MusicPlayer final : public SongPosition {
   bool ended() override { return finished(); }
   // Order and row of one same moment (two separate calls may straddle a row change).
   SongPlace position();
+  // The frame of the song being heard now, as position() reads it; -1 before the sound starts.
+  int64_t heardFrame();
   // True once the song's last frame has been heard.
   bool finished();
   // True when no device plays the sound (chosen, or fallen back to).

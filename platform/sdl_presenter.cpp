@@ -39,6 +39,12 @@ FramePacer pacerFor(SDL_Window* window, SDL_Renderer* renderer) {
   return FramePacer(refresh, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kPacedByHost = true;
+#else
+constexpr bool kPacedByHost = false;
+#endif
+
 int64_t monotonicMicros() {
   auto now = std::chrono::steady_clock::now().time_since_epoch();
   return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
@@ -144,6 +150,8 @@ Status SdlPresenter::present(Surface& source, const Rect* dest) {
 }
 
 void SdlPresenter::pace() {
+  // In a web page the browser's animation frames pace the loop; a sleep would stall the page.
+  if (kPacedByHost) return;
   int64_t sleep = pacer.afterPresent(monotonicMicros());
   if (sleep > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleep));
 }

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the show for the browser (tools/build-web.sh), runs the unit tests that need no files
+# or devices under node, then plays the whole show in headless Chromium (tests/web).
+# Prints the page's weight, gzipped, as a browser would fetch it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+CACHE="${ZOT_CACHE:-$HOME/.cache/zotintro}"
+# puppeteer-core drives the system's Chromium and downloads no browser of its own; its 23
+# releases run on the machine's node 20 (the newest want a newer node).
+PUPPETEER_VERSION=23.11.1
+NODE_DIR="$CACHE/node"
+
+need_packages() {
+  local missing=()
+  for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  $SUDO apt-get update
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+need_packages chromium
+command -v npm >/dev/null || need_packages nodejs npm
+
+start=$SECONDS
+bash tools/build-web.sh
+echo "== browser build took $((SECONDS - start)) s" >&2
+
+if [ ! -f "$NODE_DIR/node_modules/puppeteer-core/package.json" ] ||
+   ! grep -q "\"version\": \"$PUPPETEER_VERSION\"" "$NODE_DIR/node_modules/puppeteer-core/package.json"; then
+  mkdir -p "$NODE_DIR"
+  (cd "$NODE_DIR" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-save --no-audit --no-fund \
+    "puppeteer-core@$PUPPETEER_VERSION" >&2)
+fi
+
+echo "== unit tests under node"
+export NODE_PATH=/usr/share/nodejs
+for t in build/web-cmake/tests-web/*_tests.js; do
+  [ -e "$t" ] || continue
+  node "$t"
+done
+
+total=0
+for f in build/web/index.html build/web/zotintro.js build/web/zotintro.wasm build/web/zotintro.data; do
+  total=$((total + $(gzip -9 -c "$f" | wc -c)))
+done
+echo "== page weight gzipped: $((total / 1024)) KiB"
+
+echo "== the whole show in headless Chromium"
+NODE_PATH="$NODE_DIR/node_modules" node tests/web/show_test.cjs build/web tests/capture/reference data

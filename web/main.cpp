@@ -1,0 +1,162 @@
+// zotintro in a web page: the page's start button builds the show and starts the song (a
+// browser lets sound begin only after a gesture); then one frame per animation frame until
+// Escape, order 17 or the song's end, when the last frame stays and the page offers a replay.
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "app/application.h"
+#include "app/intro.h"
+#include "ase/scene_loader.h"
+#include "platform/clock.h"
+#include "platform/frame_pacer.h"
+#include "platform/message_box.h"
+#include "platform/music_player.h"
+#include "platform/screen_size.h"
+#include "platform/sdl_window.h"
+
+namespace {
+
+constexpr char kTitle[] = "Zot!Studios Invitation to the ZOT!Party 00";
+constexpr char kClassName[] = "Zot!Invitation";
+constexpr char kSongFile[] = "zotintro.xm";
+constexpr char kCaption[] = "zotintro";
+constexpr int32_t kMixRate = 44100;
+constexpr int32_t kExitNoWindow = 2;
+constexpr int32_t kExitNoSong = 3;
+constexpr int32_t kWindowed = 1;  // the page scales the 320 x 240 canvas itself
+
+// The show's clock: milliseconds since the start button, so every play starts at 0.
+class PlayClock final : public Clock {
+ public:
+  int64_t milliseconds() override { return systemClock().milliseconds() - startMs; }
+  void restart() { startMs = systemClock().milliseconds(); }
+
+ private:
+  int64_t startMs = 0;
+};
+
+struct WebShow {
+  PlayClock clock;
+  MusicPlayer music;
+  SdlWindow* window = nullptr;
+  Application* application = nullptr;
+  bool musicReady = false;
+  bool running = false;
+};
+
+WebShow& webShow() {
+  static WebShow show;
+  return show;
+}
+
+// The page's hooks: each frame's song place, and the end with its exit status.
+EM_JS(void, notifyFrame, (int order, int row), {
+  if (Module['onShowFrame']) Module['onShowFrame'](order, row);
+});
+EM_JS(void, notifyEnd, (int exitCode), {
+  if (Module['onShowEnd']) Module['onShowEnd'](exitCode);
+});
+
+void endShow(int32_t exitCode) {
+  WebShow& show = webShow();
+  emscripten_cancel_main_loop();
+  show.running = false;
+  show.music.free();
+  notifyEnd(exitCode);
+}
+
+// One browser frame: the window's messages, then the show's frame, as the desktop loop does.
+void runFrame() {
+  WebShow& show = webShow();
+  Application& application = *show.application;
+  Message message{};
+  while (application.window()->peekMessage(&message)) {
+    if (message.kind == MessageKind::Quit) {
+      endShow(message.param);
+      return;
+    }
+    application.windowProcedure(message);
+  }
+  if (!application.frameTest()) return;
+  application.runFrame();
+  application.present();
+  SongPlace place = show.music.position();
+  notifyFrame(place.order, place.row);
+}
+
+// The window again after Escape closed it; false (with the page told) when it cannot be made.
+bool openWindow(WebShow& show) {
+  if (show.window && !show.window->destroyed()) return true;
+  delete show.window;
+  show.window = SdlWindow::create(WindowParams{kTitle, kClassName, 0, 0, kScreenWidth, kScreenHeight});
+  if (show.window) return true;
+  showMessageBox(nullptr, "Cannot create the window", kCaption);
+  notifyEnd(kExitNoWindow);
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Called by the start and replay buttons, inside the click. refreshRate: the page's measured
+// animation frame rate in Hz; frames follow the desktop's rule (every refresh from 50 to
+// 90 Hz, every second one above, a 60 Hz timer below).
+EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
+  WebShow& show = webShow();
+  if (show.running) return 0;
+  // Opened in the click, so the browser lets the sound context run.
+  if (!show.musicReady) show.musicReady = succeeded(show.music.init(kMixRate));
+  // The last play's show goes before its window may: its display objects present there.
+  delete show.application;
+  show.application = nullptr;
+  if (!openWindow(show)) return kExitNoWindow;
+  show.clock.restart();
+  IntroOutcome outcome;
+  show.application = new Application(show.window, kWindowed, introFactory(show.clock, show.music, &outcome));
+  if (outcome.sceneMalformed || outcome.setupExitCode != 0) {
+    int32_t code = outcome.sceneMalformed ? kLoadMalformed : outcome.setupExitCode;
+    notifyEnd(code);
+    return code;
+  }
+  frameGates().ready = 1;
+  if (failed(show.music.load(kSongFile))) {
+    char text[256];
+    std::snprintf(text, sizeof text, "Cannot load the song \"%s\": %s", kSongFile, show.music.loadError());
+    showMessageBox(show.window, text, kCaption);
+    notifyEnd(kExitNoSong);
+    return kExitNoSong;
+  }
+  show.music.play();
+  show.running = true;
+  emscripten_set_main_loop(runFrame, 0, 0);
+  FramePacer pacer(refreshRate, true);
+  if (pacer.timed()) {
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 1000 / FramePacer::kTimerFrameRate);
+  } else {
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, pacer.refreshesPerFrame());
+  }
+  return 0;
+}
+
+// The song frame heard now as the show reads it, and the mix rate: the page compares them
+// with what the AudioContext plays to measure the sync.
+EMSCRIPTEN_KEEPALIVE double zot_heard_frame() { return static_cast<double>(webShow().music.heardFrame()); }
+EMSCRIPTEN_KEEPALIVE int zot_mix_rate() { return kMixRate; }
+
+}  // extern "C"
+
+int main() {
+  // The scene loader logs the whole room on standard output: in a page that costs seconds
+  // of console work and says nothing to a viewer.
+  std::freopen("/dev/null", "w", stdout);
+  const char* reason = nullptr;
+  if (!startVideo(kClassName, &reason)) {
+    showMessageBox(nullptr, reason, kCaption);
+    notifyEnd(kExitNoWindow);
+    return 0;
+  }
+  openWindow(webShow());
+  return 0;
+}
