@@ -53,6 +53,7 @@ build_openmpt() {
   rm -rf "$prefix" "$work"
   cp -a "$src" "$work"
   (cd "$work" && ./configure --host="$HOST" --prefix="$prefix" CC="$HOST-gcc-posix" CXX="$HOST-g++-posix" \
+    CFLAGS=-O2 CXXFLAGS=-O2 \
     --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests \
     --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis \
     --without-vorbisfile --without-pulseaudio --without-portaudio --without-portaudiocpp \
@@ -116,11 +117,12 @@ BASE="$CACHE/windows/$TOOLCHAIN"
 SDL2_PREFIX="$BASE/$(basename "${SOURCES[libsdl2]}")"
 OPENMPT_PREFIX="$BASE/$(basename "${SOURCES[libopenmpt]}")"
 GTEST_PREFIX="$BASE/googletest-$(dpkg-query -W -f='${Version}' googletest)"
-build_sdl2 "${SOURCES[libsdl2]}" "$SDL2_PREFIX"
-build_openmpt "${SOURCES[libopenmpt]}" "$OPENMPT_PREFIX"
+timed() { local t; t=$(date +%s); "$@"; echo "  $1: $(seconds_since "$t") s"; }
+timed build_sdl2 "${SOURCES[libsdl2]}" "$SDL2_PREFIX"
+timed build_openmpt "${SOURCES[libopenmpt]}" "$OPENMPT_PREFIX"
 PREFIXES="$SDL2_PREFIX;$OPENMPT_PREFIX"
 if [ "$WITH_TESTS" = ON ]; then
-  build_gtest "$GTEST_PREFIX"
+  timed build_gtest "$GTEST_PREFIX"
   PREFIXES="$PREFIXES;$GTEST_PREFIX"
 fi
 echo "libraries: $(seconds_since "$libraries_started") s"

@@ -22,4 +22,5 @@ if [ -f tools/run-fuzz.sh ]; then
   echo "== fuzzers, ${ZOT_FUZZ_SECONDS:-60} s each"
   bash tools/run-fuzz.sh "${ZOT_FUZZ_SECONDS:-60}"
 fi
+bash tools/test-windows.sh
 echo "== all tests passed"

@@ -115,7 +115,7 @@ expect_time_kept() {
     na = split(a, fa, " "); nb = split(b, fb, " ");
     split(fa[1], ta, ":"); split(fb[1], tb, ":");
     wine = (tb[1] - ta[1]); if (wine > 1000) wine /= 1000;  # Wine stamps in seconds or ms
-    heard = fb[nb - 7] - fa[na - 7]; played = fb[nb - 4] - fa[na - 4];
+    heard = fb[nb - 6] - fa[na - 6]; played = fb[nb - 4] - fa[na - 4];
     printf "%s: song heard %.3f s, program clock %.3f s, Wine clock %.3f s\n", label, heard, played, wine;
     d1 = heard - played; d2 = heard - wine;
     exit (d1 < -tol || d1 > tol || d2 < -tol || d2 > tol) ? 1 : 0 }' || fail "$label: the song did not keep time"
@@ -146,7 +146,7 @@ expect_opening() {
 }
 
 echo "-- windowed, ALSA null device: window, time kept, Escape"
-printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$work/home/.asoundrc"
+printf 'pcm.!default { type null }\n' >"$work/home/.asoundrc"
 start_display 1024x768
 HOME="$work/home" start_show 1
 id=$(find_window "$TITLE")

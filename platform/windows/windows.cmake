@@ -1,4 +1,5 @@
-# The Windows build: self-contained programs that import only the system's own libraries.
-add_link_options(-static -static-libgcc -static-libstdc++)
+# The Windows build: self-contained, stripped programs that import only the system's own libraries.
+add_link_options(-static -static-libgcc -static-libstdc++ -s)
 # Declarations the scene reader expects from POSIX, answered with plain fallbacks.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/platform/windows/compat)
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)  # listed through Wine when ctest runs
