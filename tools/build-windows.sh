@@ -30,8 +30,15 @@ install_packages() {
 
 seconds_since() { echo $(( $(date +%s) - $1 )); }
 
-# The toolchain's identity in cache keys: a new compiler rebuilds the libraries.
-toolchain_id() { echo "gcc-$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix | tr '~:+' '___')"; }
+# The toolchain's identity in cache keys: a new compiler, or new build options here (RECIPE),
+# rebuild the libraries.
+RECIPE=2
+toolchain_id() { echo "gcc-$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix | tr '~:+' '___')-r$RECIPE"; }
+
+# What the show never uses: input devices, power and locale queries, and the 3D renderers
+# (frames are presented through SDL's software renderer).
+SDL2_UNUSED=(-DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
+  -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_VULKAN=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_RENDER_D3D=OFF)
 
 build_sdl2() {
   local src="$1" prefix="$2"
@@ -39,7 +46,7 @@ build_sdl2() {
   rm -rf "$prefix" "$prefix.build"
   cmake -S "$src" -B "$prefix.build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >/dev/null
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF "${SDL2_UNUSED[@]}" >/dev/null
   cmake --build "$prefix.build" -j"$JOBS" >/dev/null
   cmake --install "$prefix.build" >/dev/null
   rm -rf "$prefix.build"
@@ -129,10 +136,15 @@ echo "libraries: $(seconds_since "$libraries_started") s"
 
 show_started=$(date +%s)
 export PKG_CONFIG_LIBDIR="$OPENMPT_PREFIX/lib/pkgconfig"
+# Libraries found elsewhere than last time: CMake must look them up afresh.
+if [ "$(cat "$OUT/build/.prefixes" 2>/dev/null)" != "$PREFIXES" ]; then
+  rm -f "$OUT/build/CMakeCache.txt" "$OUT/build/.prefixes"
+fi
 cmake -S . -B "$OUT/build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows/mingw-w64.cmake" \
   -DZOT_WINDOWS_PREFIXES="$PREFIXES" -DCMAKE_PREFIX_PATH="$PREFIXES" -DCMAKE_BUILD_TYPE=Release \
   -DZOT_WERROR=ON -DZOT_TOOLS=OFF -DZOT_BENCH=OFF -DZOT_TESTS="$WITH_TESTS" \
   -DZOT_TEST_AREAS="platform;music;display;director" >/dev/null
+echo "$PREFIXES" >"$OUT/build/.prefixes"
 cmake --build "$OUT/build" -j"$JOBS" --target zotintro
 [ "$WITH_TESTS" = ON ] && cmake --build "$OUT/build" -j"$JOBS"
 package

@@ -27,11 +27,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; [ -f "$work/stderr" ] && grep -v '^[0-9a-f.:]*:trace:debugstr' "$work/stderr" | sed 's/^/  program: /' >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; [ -f "$work/stderr" ] && grep -v ':debugstr:' "$work/stderr" | sed 's/^/  program: /' >&2; exit 1; }
 now_ns() { date +%s%N; }
 
+# A new display needs a new Wine server: Wine's desktop process keeps the display it began on.
 start_display() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
@@ -41,8 +44,8 @@ start_display() {
 }
 
 echo "== Windows unit tests through Wine"
+wineserver -p 60 || true  # one Wine server for every test program (unless one runs already)
 wineboot -i >/dev/null 2>&1 || true
-wineserver -p 60  # one Wine server for every test program
 ctest --test-dir "$OUT/build" --output-on-failure -j"$(nproc)" --timeout 300
 
 echo "== the zip under Wine"
@@ -54,7 +57,7 @@ done
 # A GUI program that needs no DLL but Windows' own.
 dump="$(x86_64-w64-mingw32-objdump -p "$work/show/zotintro.exe")"
 grep -q 'Subsystem.*Windows GUI' <<<"$dump" || fail "zotintro.exe is not a GUI program"
-grep -q 'architecture: i386:x86-64' <<<"$dump" || fail "zotintro.exe is not 64-bit"
+grep -q 'file format pei-x86-64' <<<"$dump" || fail "zotintro.exe is not 64-bit"
 foreign=$(awk '/DLL Name:/ { print tolower($3) }' <<<"$dump" |
   grep -Ev '^(kernel32|user32|gdi32|winmm|imm32|ole32|oleaut32|version|advapi32|setupapi|shell32|msvcrt|api-ms-win-.*)\.dll$' || true)
 [ -z "$foreign" ] || fail "zotintro.exe needs $foreign"
@@ -91,51 +94,54 @@ wait_exit() {
 
 # Escape reaches the window once it has the focus: with no window manager, a click gives it.
 send_escape() {
-  xdotool mousemove --window "$1" 100 100 click 1
+  xdotool mousemove --window "$1" 100 100 click 1 2>/dev/null
   sleep 0.2
-  xdotool key --window "$1" Escape
+  xdotool key --window "$1" Escape 2>/dev/null
 }
 
-# Lines the program sends to the debugger: "<wine ms>:trace:debugstr:... zotintro: ...".
-debug_lines() { grep -a 'zotintro: ' "$work/stderr" || true; }
+# The program's debug lines as "WINE_SECONDS MESSAGE", from Wine's
+# "<seconds>:<thread>:warn:debugstr:OutputDebugStringA "zotintro: MESSAGE\n"".
+debug_lines() { sed -n 's/^\([0-9.]*\):.*"zotintro: \(.*\)\\n"$/\1 \2/p' "$work/stderr"; }
 
 # Waits for the debug line saying the song has played SECONDS, then checks that the song's
-# heard position, the program's clock and Wine's clock all agree within the tolerance.
+# heard position ("song heard to H s, P s after it started"), the program's clock and Wine's
+# clock agree within the tolerance since the first such line.
 expect_time_kept() {
   local label=$1 line="" first
   for _ in $(seq $(( (SONG_SECONDS + 15) * 10 ))); do
-    line=$(debug_lines | awk -v s="$SONG_SECONDS" '/song heard to/ && $(NF - 4) + 0 >= s { print; exit }')
+    line=$(debug_lines | awk -v s="$SONG_SECONDS" '$2 == "song" && $7 >= s { print; exit }')
     [ -n "$line" ] && break
     kill -0 "$app" 2>/dev/null || fail "$label: the show ended early"
     sleep 0.1
   done
   [ -n "$line" ] || fail "$label: no word of the song after $SONG_SECONDS s"
-  first=$(debug_lines | grep -m1 'song heard to')
-  awk -v a="$first" -v b="$line" -v tol="$TIME_TOLERANCE" -v label="$label" 'BEGIN {
-    na = split(a, fa, " "); nb = split(b, fb, " ");
-    split(fa[1], ta, ":"); split(fb[1], tb, ":");
-    wine = (tb[1] - ta[1]); if (wine > 1000) wine /= 1000;  # Wine stamps in seconds or ms
-    heard = fb[nb - 6] - fa[na - 6]; played = fb[nb - 4] - fa[na - 4];
-    printf "%s: song heard %.3f s, program clock %.3f s, Wine clock %.3f s\n", label, heard, played, wine;
-    d1 = heard - played; d2 = heard - wine;
-    exit (d1 < -tol || d1 > tol || d2 < -tol || d2 > tol) ? 1 : 0 }' || fail "$label: the song did not keep time"
+  first=$(debug_lines | awk '$2 == "song" { print; exit }')
+  printf '%s\n%s\n' "$first" "$line" | awk -v tol="$TIME_TOLERANCE" -v label="$label" '
+    { wine[NR] = $1; heard[NR] = $5; played[NR] = $7 }
+    END {
+      h = heard[2] - heard[1]; p = played[2] - played[1]; w = wine[2] - wine[1];
+      printf "%s: song heard %.3f s, program clock %.3f s, Wine clock %.3f s\n", label, h, p, w;
+      exit (h - p < -tol || h - p > tol || h - w < -tol || h - w > tol) ? 1 : 0 }' ||
+    fail "$label: the song did not keep time"
 }
 
+# "N frames presented, T s after start" lines: the first frame, then frames a second.
 report_frames() {
   local first_ms
-  first_ms=$(debug_lines | awk '/ 1 frames presented/ { print $(NF - 3) * 1000; exit }')
-  echo "first frame at ${first_ms:-?} ms of the program's clock, $(( (first_frame_seen - launched) / 1000000 )) ms after wine started"
-  debug_lines | awk '/frames presented/ { n[++k] = $(NF - 6); t[k] = $(NF - 3) }
+  first_ms=$(debug_lines | awk '$2 == 1 && $3 == "frames" { print int($5 * 1000); exit }')
+  echo "first frame at ${first_ms:-?} ms of the program's clock," \
+    "$(( (first_frame_seen - launched) / 1000000 )) ms after wine was started"
+  debug_lines | awk '$3 == "frames" { n[++k] = $2; t[k] = $5 }
     END { if (k > 3) printf "frame rate %.1f frames/s windowed\n", (n[k] - n[2]) / (t[k] - t[2]) }'
 }
 
 wait_first_frame() {
   for _ in $(seq 1200); do
-    debug_lines | grep -q ' 1 frames presented' && break
+    [ -n "$(debug_lines | awk '$2 == 1 && $3 == "frames"')" ] && break
     sleep 0.01
   done
   first_frame_seen=$(now_ns)
-  debug_lines | grep -q ' 1 frames presented' || fail "no frame presented"
+  [ -n "$(debug_lines | awk '$2 == 1 && $3 == "frames"')" ] || fail "no frame presented"
 }
 
 # The opening on black: a few lit pixels, most of the frame black.
@@ -152,13 +158,13 @@ HOME="$work/home" start_show 1
 id=$(find_window "$TITLE")
 wait_first_frame
 sleep 1.5
-geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry:/ { print $2 }')
+place=$(xdotool getwindowgeometry "$id" | awk '/Position:/ { p = $2 } /Geometry:/ { g = $2 } END { print g "+" p }')
+[ "$place" = "320x240+10,10" ] || fail "client area $place, not 320x240 at (10, 10)"
 import -window root -crop 320x240+10+10 +repage "$work/client.png"
 expect_opening "$work/client.png"
-grep -q 'audio endpoint' "$work/stderr" && fail "no sound device with the ALSA null device"
+! grep -q '^music: ' "$work/stderr" || fail "silent with the ALSA null device"
 expect_time_kept "ALSA null device"
 report_frames
-echo "window $geometry"
 send_escape "$id"
 wait_exit 5
 [ "$status" = 0 ] || fail "exit status $status after Escape"
@@ -168,6 +174,7 @@ rm -f "$work/home/.asoundrc"
 HOME="$work/home" WINEDLLOVERRIDES="$BASE_OVERRIDES;winealsa.drv=d" start_show 1
 id=$(find_window "$TITLE")
 expect_time_kept "no sound device"
+grep -q '^music: no audio device' "$work/stderr" || fail "no word of the missing sound device"
 send_escape "$id"
 wait_exit 5
 [ "$status" = 0 ] || fail "exit status $status after Escape"
