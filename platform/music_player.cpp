@@ -2,40 +2,16 @@
 #include "platform/music_player.h"
 
 #include <SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/debug_output.h"
 #include "platform/output_latency.h"
+#include "platform/quiet_alsa.h"
 
 namespace {
-
-#ifdef __EMSCRIPTEN__
-// A web page has no libasound, and no dlopen to look for it.
-void quietenAlsa() {}
-#else
-// libasound's error hook: its messages say nothing the one line we print does not.
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// Sends libasound's error output nowhere, when libasound is there at all. Looked up at run time
-// so the program neither links it nor needs it; the library stays loaded with the hook set, and
-// SDL's own dlopen of it finds the same copy.
-void quietenAlsa() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-  if (!alsa) return;
-  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-  using SetHandler = int (*)(ErrorHandler);
-  auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-  if (setHandler) setHandler(ignoreAlsaError);
-}
-#endif
 
 constexpr int32_t kChannels = 2;
 constexpr int32_t kScratchFrames = 4096;
@@ -126,6 +102,7 @@ Status MusicPlayer::play() {
   endFrame.store(-1);
   startUs = clock->microseconds();
   silentFrames = 0;
+  nextReportUs = 0;
   playing.store(true);
   if (device != 0) {
     SDL_UnlockAudioDevice(device);
@@ -214,9 +191,24 @@ SongPlace MusicPlayer::position() {
   if (!playing.load()) return {};
   if (silentPath) {
     catchUpSilently();
+    reportHeard(silentFrames);
     return {module.order(), module.row()};
   }
-  return timeline.placeAt(timeline.frameLeavingDevice(clock->microseconds()));
+  int64_t heard = timeline.frameLeavingDevice(clock->microseconds());
+  reportHeard(heard);
+  return timeline.placeAt(heard);
+}
+
+// Once a second of play, how far the song has been heard, for a debugger to compare with
+// the wall clock: the show is timed by this position.
+void MusicPlayer::reportHeard(int64_t heardFrames) {
+  int64_t elapsedUs = clock->microseconds() - startUs;
+  if (elapsedUs < nextReportUs) return;
+  nextReportUs = (elapsedUs / kMicrosecondsPerSecond + 1) * kMicrosecondsPerSecond;
+  char line[96];
+  std::snprintf(line, sizeof line, "zotintro: song heard to %.3f s, %.3f s after it started\n",
+                static_cast<double>(heardFrames) / rate, static_cast<double>(elapsedUs) / kMicrosecondsPerSecond);
+  debugOutput(line);
 }
 
 bool MusicPlayer::finished() {

@@ -86,6 +86,7 @@ class MusicPlayer final : public SongPosition {
   bool openDevice(bool realTimeOnly);
   void closeDevice();
   void catchUpSilently();
+  void reportHeard(int64_t heardFrames);
 
   MusicOptions options;
   AudioClock* clock;
@@ -109,4 +110,6 @@ class MusicPlayer final : public SongPosition {
   // Silent path, main thread: when play() began and the frames rendered since.
   int64_t startUs = 0;
   int64_t silentFrames = 0;
+  // Main thread: play time of the next debug report of the song's heard position.
+  int64_t nextReportUs = 0;
 };

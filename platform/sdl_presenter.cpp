@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
+
+#include "platform/clock.h"
+#include "platform/debug_output.h"
 
 FullScreenLayout fullScreenLayout(int32_t screenWidth, int32_t screenHeight, int32_t frameWidth,
                                   int32_t frameHeight) {
@@ -29,6 +33,8 @@ FullScreenLayout fullScreenLayout(int32_t screenWidth, int32_t screenHeight, int
 }
 
 namespace {
+
+constexpr int64_t kMillisecondsPerSecond = 1000;
 
 FramePacer pacerFor(SDL_Window* window, SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
@@ -145,8 +151,21 @@ Status SdlPresenter::present(Surface& source, const Rect* dest) {
     if (!drawn) return DDERR_GENERIC;
     SDL_RenderPresent(renderer);
   }
+  reportFrames();
   pace();
   return S_OK;
+}
+
+// The first frame and then once a second, how many frames were shown, for a debugger.
+void SdlPresenter::reportFrames() {
+  ++framesPresented;
+  int64_t nowMs = systemClock().milliseconds();
+  if (framesPresented > 1 && nowMs < nextReportMs) return;
+  nextReportMs = (nowMs / kMillisecondsPerSecond + 1) * kMillisecondsPerSecond;
+  char line[80];
+  std::snprintf(line, sizeof line, "zotintro: %d frames presented, %.3f s after start\n", framesPresented,
+                static_cast<double>(nowMs) / kMillisecondsPerSecond);
+  debugOutput(line);
 }
 
 void SdlPresenter::pace() {

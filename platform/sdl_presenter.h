@@ -37,6 +37,7 @@ class SdlPresenter final : public Presenter {
   bool uploadFrame(Surface& source);
   bool drawFullScreen();
   void pace();
+  void reportFrames();
 
   SDL_Window* window;
   SDL_Renderer* renderer;
@@ -45,4 +46,6 @@ class SdlPresenter final : public Presenter {
   int32_t frameWidth = 0, frameHeight = 0;
   int32_t upscaledWidth = 0, upscaledHeight = 0;
   FramePacer pacer;
+  int32_t framesPresented = 0;
+  int64_t nextReportMs = 0;
 };

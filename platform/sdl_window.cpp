@@ -3,12 +3,12 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/window_class.h"
+
 bool startVideo(const char* className, const char** reason) {
-  // SDL takes the X11 class only from its environment, and reads it when video starts.
-  setenv("SDL_VIDEO_X11_WMCLASS", className, 1);
+  useWindowClass(className);
   // A full-screen show must not minimise itself when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // SIGINT and SIGTERM keep their default: they end the program at once, message boxes
@@ -19,7 +19,8 @@ bool startVideo(const char* className, const char** reason) {
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* named = std::getenv("SDL_VIDEODRIVER");
+  // Through SDL: on Windows the C library does not see what SDL_setenv sets.
+  const char* named = SDL_getenv("SDL_VIDEODRIVER");
   bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (invisible && (!named || !*named)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -23,4 +23,5 @@ if [ -f tools/run-fuzz.sh ]; then
   bash tools/run-fuzz.sh "${ZOT_FUZZ_SECONDS:-60}"
 fi
 echo "== the show in a browser" && bash tools/test-web.sh
+echo "== the show for Windows" && bash tools/test-windows.sh
 echo "== all tests passed"

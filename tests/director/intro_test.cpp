@@ -93,7 +93,7 @@ class IntroTest : public DisplayFixture {
       if (name == "spiral.ase") continue;
       bool skip = false;
       for (const std::string& l : leaveOut) skip = skip || l == name;
-      if (!skip) fs::create_symlink(entry.path(), stage / name);
+      if (!skip) fs::copy_file(entry.path(), stage / name);  // copied: Windows has no plain symlinks
     }
     std::ofstream(stage / "spiral.ase") << kTinyScene;
     fs::current_path(stage);

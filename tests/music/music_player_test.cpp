@@ -1,11 +1,11 @@
 // The music player: heard position against a simulated device, the song's end, the silent
 // path on a manual clock, the fallback when no real-time device exists, files that won't load.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -155,7 +155,7 @@ TEST_F(MusicFile, SilentPathStandsStillWhileTheClockDoes) {
 // SDL's dummy and disk drivers keep no real time, and a driver that cannot start is no device.
 TEST_F(MusicFile, NoRealTimeDeviceFallsBackToTheClock) {
   for (const char* driver : {"dummy", "disk", "no_such_driver"}) {
-    setenv("SDL_AUDIODRIVER", driver, 1);
+    SDL_setenv("SDL_AUDIODRIVER", driver, 1);  // where SDL reads it, on Windows too
     ManualAudioClock clock;
     MusicPlayer player({MusicOutput::Automatic, &clock});
     ASSERT_EQ(player.init(kRate), S_OK) << driver;
@@ -167,7 +167,7 @@ TEST_F(MusicFile, NoRealTimeDeviceFallsBackToTheClock) {
     EXPECT_EQ(player.row(), 1) << driver;
     player.close();
   }
-  unsetenv("SDL_AUDIODRIVER");
+  SDL_setenv("SDL_AUDIODRIVER", "", 1);  // empty: none named
 }
 
 // The whole device path on SDL's dummy driver: its own audio thread, the callback, pausing.
@@ -176,7 +176,7 @@ TEST(MusicDevice, PlaysThroughAnSdlDevice) {
   fast.speed = 2;
   fast.bpm = 250;  // 882 frames a row: the whole song in under a second
   std::string path = writeTempFile("device.xm", buildXm(fast));
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   MusicPlayer player({MusicOutput::AnyDevice});
   ASSERT_EQ(player.init(kRate), S_OK);
   ASSERT_FALSE(player.silent());
@@ -196,7 +196,7 @@ TEST(MusicDevice, PlaysThroughAnSdlDevice) {
   player.free();
   EXPECT_EQ(player.order(), 0);
   player.close();
-  unsetenv("SDL_AUDIODRIVER");
+  SDL_setenv("SDL_AUDIODRIVER", "", 1);  // empty: none named
   std::filesystem::remove(path);
 }
 

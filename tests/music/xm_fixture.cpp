@@ -133,7 +133,7 @@ std::vector<uint8_t> buildXm(const XmFixture& fixture) {
 std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::string unique = "zot_music_" + std::to_string(getpid()) + "_" + name;
   std::filesystem::path path = std::filesystem::temp_directory_path() / unique;
-  FILE* file = std::fopen(path.c_str(), "wb");
+  FILE* file = std::fopen(path.string().c_str(), "wb");
   if (file) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);

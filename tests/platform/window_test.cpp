@@ -137,11 +137,12 @@ TEST(WindowTest, WithoutADisplayABoxReturnsAtOnce) {
 
 TEST(WindowTest, InvisibleDriverIsRefusedUnlessNamed) {
   // Named on purpose, the dummy driver is accepted; the program's own runs name none.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // Through SDL, which reads it there: on Windows the C library's environment is another.
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
   const char* reason = nullptr;
   ASSERT_TRUE(startVideo("Zot!Invitation", &reason)) << reason;
   stopVideo();
-  unsetenv("SDL_VIDEODRIVER");
+  SDL_setenv("SDL_VIDEODRIVER", "", 1);  // empty: none named
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+// A line for a debugger to see (Windows' debug output); nothing elsewhere. Never shown to users.
+#pragma once
+
+void debugOutput(const char* line);

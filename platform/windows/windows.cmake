@@ -1,0 +1,3 @@
+# The Windows build: self-contained, stripped programs that import only the system's own libraries.
+add_link_options(-static -static-libgcc -static-libstdc++ -s)
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)  # listed through Wine when ctest runs

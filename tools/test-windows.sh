@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Builds the Windows show and its unit tests (build-windows.sh --tests), runs the unit tests
+# through Wine with ctest, then runs the zip's zotintro.exe under Wine on Xvfb: the window,
+# Escape, time kept with an ALSA null device and with no sound device, full screen.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT="$(pwd)"
+OUT="$ROOT/build/windows"
+TITLE="Zot!Studios Invitation to the ZOT!Party 00"
+SONG_SECONDS=20
+TIME_TOLERANCE=0.2
+
+bash tools/build-windows.sh --tests
+
+export WINEPREFIX="$OUT/wine" WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko installer prompts; sound only through ALSA, as the runs below set it up.
+BASE_OVERRIDES="mscoree,mshtml=;winepulse.drv,wineoss.drv=d"
+export WINEDLLOVERRIDES="$BASE_OVERRIDES"
+work="$(mktemp -d)"
+app="" xvfb=""
+
+cleanup() {
+  for pid in $app $xvfb; do kill "$pid" 2>/dev/null || true; done
+  wineserver -k 2>/dev/null || true
+  for pid in $app $xvfb; do kill -9 "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -f "$work/stderr" ] && grep -v ':debugstr:' "$work/stderr" | sed 's/^/  program: /' >&2; exit 1; }
+now_ns() { date +%s%N; }
+
+# A new display needs a new Wine server: Wine's desktop process keeps the display it began on.
+start_display() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+}
+
+echo "== Windows unit tests through Wine"
+wineserver -p 60 || true  # one Wine server for every test program (unless one runs already)
+wineboot -i >/dev/null 2>&1 || true
+ctest --test-dir "$OUT/build" --output-on-failure -j"$(nproc)" --timeout 300
+
+echo "== the zip under Wine"
+mkdir "$work/show" "$work/home"
+(cd "$work/show" && cmake -E tar xf "$OUT/zotintro-windows.zip")
+for f in zotintro.exe readme.txt zotintro.xm spiral.ase mask.pcx; do
+  [ -f "$work/show/$f" ] || fail "the zip holds no $f"
+done
+# A GUI program that needs no DLL but Windows' own.
+dump="$(x86_64-w64-mingw32-objdump -p "$work/show/zotintro.exe")"
+grep -q 'Subsystem.*Windows GUI' <<<"$dump" || fail "zotintro.exe is not a GUI program"
+grep -q 'file format pei-x86-64' <<<"$dump" || fail "zotintro.exe is not 64-bit"
+foreign=$(awk '/DLL Name:/ { print tolower($3) }' <<<"$dump" |
+  grep -Ev '^(kernel32|user32|gdi32|winmm|imm32|ole32|oleaut32|version|advapi32|setupapi|shell32|msvcrt|api-ms-win-.*)\.dll$' || true)
+[ -z "$foreign" ] || fail "zotintro.exe needs $foreign"
+
+# start_show ARGS...: runs the zip's program from its folder; its debug lines go to stderr.
+start_show() {
+  launched=$(now_ns)
+  (cd "$work/show" && exec env WINEDEBUG=-all,+debugstr,+timestamp wine zotintro.exe "$@") \
+    >"$work/stdout" 2>"$work/stderr" &
+  app=$!
+}
+
+find_window() {
+  local id=""
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && break
+    sleep 0.05
+  done
+  [ -n "$id" ] || fail "no window titled '$1'"
+  echo "$id"
+}
+
+wait_exit() {
+  local deadline=$(( $(now_ns) + $1 * 1000000000 ))
+  while kill -0 "$app" 2>/dev/null; do
+    [ "$(now_ns)" -lt "$deadline" ] || fail "still running after $1 s"
+    sleep 0.05
+  done
+  status=0
+  wait "$app" || status=$?
+  app=""
+}
+
+# Escape reaches the window once it has the focus: with no window manager, a click gives it.
+send_escape() {
+  xdotool mousemove --window "$1" 100 100 click 1 2>/dev/null
+  sleep 0.2
+  xdotool key --window "$1" Escape 2>/dev/null
+}
+
+# The program's debug lines as "WINE_SECONDS MESSAGE", from Wine's
+# "<seconds>:<thread>:warn:debugstr:OutputDebugStringA "zotintro: MESSAGE\n"".
+debug_lines() { sed -n 's/^\([0-9.]*\):.*"zotintro: \(.*\)\\n"$/\1 \2/p' "$work/stderr"; }
+
+# Waits for the debug line saying the song has played SECONDS, then checks that the song's
+# heard position ("song heard to H s, P s after it started"), the program's clock and Wine's
+# clock agree within the tolerance since the first such line.
+expect_time_kept() {
+  local label=$1 line="" first
+  for _ in $(seq $(( (SONG_SECONDS + 15) * 10 ))); do
+    line=$(debug_lines | awk -v s="$SONG_SECONDS" '$2 == "song" && $7 >= s { print; exit }')
+    [ -n "$line" ] && break
+    kill -0 "$app" 2>/dev/null || fail "$label: the show ended early"
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "$label: no word of the song after $SONG_SECONDS s"
+  first=$(debug_lines | awk '$2 == "song" { print; exit }')
+  printf '%s\n%s\n' "$first" "$line" | awk -v tol="$TIME_TOLERANCE" -v label="$label" '
+    { wine[NR] = $1; heard[NR] = $5; played[NR] = $7 }
+    END {
+      h = heard[2] - heard[1]; p = played[2] - played[1]; w = wine[2] - wine[1];
+      printf "%s: song heard %.3f s, program clock %.3f s, Wine clock %.3f s\n", label, h, p, w;
+      exit (h - p < -tol || h - p > tol || h - w < -tol || h - w > tol) ? 1 : 0 }' ||
+    fail "$label: the song did not keep time"
+}
+
+# "N frames presented, T s after start" lines: the first frame, then frames a second.
+report_frames() {
+  local first_ms
+  first_ms=$(debug_lines | awk '$2 == 1 && $3 == "frames" { print int($5 * 1000); exit }')
+  echo "first frame at ${first_ms:-?} ms of the program's clock," \
+    "$(( (first_frame_seen - launched) / 1000000 )) ms after wine was started"
+  debug_lines | awk '$3 == "frames" { n[++k] = $2; t[k] = $5 }
+    END { if (k > 3) printf "frame rate %.1f frames/s windowed\n", (n[k] - n[2]) / (t[k] - t[2]) }'
+}
+
+wait_first_frame() {
+  for _ in $(seq 1200); do
+    [ -n "$(debug_lines | awk '$2 == 1 && $3 == "frames"')" ] && break
+    sleep 0.01
+  done
+  first_frame_seen=$(now_ns)
+  [ -n "$(debug_lines | awk '$2 == 1 && $3 == "frames"')" ] || fail "no frame presented"
+}
+
+# The opening on black: a few lit pixels, most of the frame black.
+expect_opening() {
+  local lit
+  lit=$(convert "$1" -colorspace gray -threshold 25% -format '%[fx:int(mean*w*h+0.5)]' info:)
+  [ "$lit" -gt 4 ] && [ "$lit" -lt 15000 ] || fail "the screen does not show the opening ($lit lit pixels)"
+}
+
+echo "-- windowed, ALSA null device: window, time kept, Escape"
+printf 'pcm.!default { type null }\n' >"$work/home/.asoundrc"
+start_display 1024x768
+HOME="$work/home" start_show 1
+id=$(find_window "$TITLE")
+wait_first_frame
+sleep 1.5
+place=$(xdotool getwindowgeometry "$id" | awk '/Position:/ { p = $2 } /Geometry:/ { g = $2 } END { print g "+" p }')
+[ "$place" = "320x240+10,10" ] || fail "client area $place, not 320x240 at (10, 10)"
+import -window root -crop 320x240+10+10 +repage "$work/client.png"
+expect_opening "$work/client.png"
+! grep -q '^music: ' "$work/stderr" || fail "silent with the ALSA null device"
+expect_time_kept "ALSA null device"
+report_frames
+send_escape "$id"
+wait_exit 5
+[ "$status" = 0 ] || fail "exit status $status after Escape"
+
+echo "-- windowed, no sound device: silent and in time"
+rm -f "$work/home/.asoundrc"
+HOME="$work/home" WINEDLLOVERRIDES="$BASE_OVERRIDES;winealsa.drv=d" start_show 1
+id=$(find_window "$TITLE")
+expect_time_kept "no sound device"
+grep -q '^music: no audio device' "$work/stderr" || fail "no word of the missing sound device"
+send_escape "$id"
+wait_exit 5
+[ "$status" = 0 ] || fail "exit status $status after Escape"
+
+echo "-- full screen"
+start_display 1280x720
+HOME="$work/home" WINEDLLOVERRIDES="$BASE_OVERRIDES;winealsa.drv=d" start_show
+id=$(find_window "$TITLE")
+wait_first_frame
+sleep 1.5
+geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry:/ { print $2 }')
+[ "$geometry" = 1280x720 ] || fail "full screen window is $geometry"
+import -window root "$work/root.png"
+# 4:3 in 16:9: a 960 x 720 frame between black bars of 160 pixels.
+convert "$work/root.png" -crop 960x720+160+0 +repage -filter point -resize 320x240! "$work/frame.png"
+expect_opening "$work/frame.png"
+for bar in 160x720+0+0 160x720+1120+0; do
+  peak=$(convert "$work/root.png" -crop "$bar" +repage -format '%[fx:int(255*maxima)]' info:)
+  [ "$peak" = 0 ] || fail "bar $bar is not black ($peak)"
+done
+send_escape "$id"
+wait_exit 5
+[ "$status" = 0 ] || fail "exit status $status after Escape"
+echo "== Windows tests passed"
