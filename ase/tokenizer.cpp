@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,10 @@
 #include <system_error>
 
 #include "ase/keyword_table.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -212,20 +217,90 @@ bool readNumber(const char* word, size_t length, Token& out) {
   return readFloat(word, length, p, whole, digits, out.value.real);
 }
 
+namespace {
+
+bool isSuspect(const char* text, size_t at, size_t size) {
+  const char c = text[at];
+  if (c == '"' || (c == '-' && (at + 1 == size || !isDigit(text[at + 1])))) return true;
+  return (c | 0x20) == 'x' && at > 0 && text[at - 1] == '0';
+}
+
+}  // namespace
+
+size_t nextSuspectByteScalar(const char* text, size_t from, size_t size) {
+  while (from < size && !isSuspect(text, from, size)) ++from;
+  return from;
+}
+
+size_t nextSuspectByte(const char* text, size_t from, size_t size) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, each beside the byte before and after it.
+  if (from == 0 && size > 0) {
+    if (isSuspect(text, 0, size)) return 0;
+    from = 1;
+  }
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i minus = _mm_set1_epi8('-');
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i lowerCase = _mm_set1_epi8(0x20);
+  const __m128i x = _mm_set1_epi8('x');
+  for (; from + 17 <= size; from += 16) {
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from - 1));
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    const __m128i nextDigit = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + 1)), zero);
+    const __m128i digitAfter = _mm_cmpeq_epi8(_mm_min_epu8(nextDigit, nine), nextDigit);
+    __m128i suspect = _mm_cmpeq_epi8(here, quote);
+    suspect = _mm_or_si128(suspect, _mm_andnot_si128(digitAfter, _mm_cmpeq_epi8(here, minus)));
+    const __m128i hexMark = _mm_cmpeq_epi8(_mm_or_si128(here, lowerCase), x);
+    suspect = _mm_or_si128(suspect, _mm_and_si128(hexMark, _mm_cmpeq_epi8(before, zero)));
+    const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(suspect));
+    if (mask != 0) return from + static_cast<size_t>(std::countr_zero(mask));
+  }
+#endif
+  return nextSuspectByteScalar(text, from, size);
+}
+
+namespace {
+
+// Whether a word begins at pos, the word reader being able to stand at anchor (not after
+// pos) with no quoted word beginning between them. A run of bare characters is cut into
+// words of 1000, the character after each dropped. Anchor moves up to the word holding pos.
+bool startsWord(const char* pos, const char*& anchor) {
+  if (pos < anchor) return false;
+  const char* run = pos;
+  while (run != anchor && !isSeparator(run[-1])) --run;
+  const size_t into = static_cast<size_t>(pos - run) % (kBareWordLimit + 1);
+  anchor = pos - into;
+  return into == 0;
+}
+
+int32_t lineOf(const char* text, const char* pos) { return 1 + static_cast<int32_t>(std::count(text, pos, '\n')); }
+
+}  // namespace
+
+// Only the words at suspect bytes are read: every other number word converts.
 WordFault findWordFault(const char* text, size_t size) {
-  WordReader reader{text, text + size, 1};
-  Word word{};
-  for (;;) {
-    const WordStatus status = nextWord(reader, word);
-    if (status == WordStatus::End) return WordFault{};
-    if (status == WordStatus::Unterminated) return WordFault{WordFault::Unterminated, word.line, nullptr, 0};
-    if (word.quoted || !isNumberStart(word.start[0]) || !mayFail(word.start, word.length)) continue;
+  const char* anchor = text;
+  for (size_t i = nextSuspectByte(text, 0, size); i < size; i = nextSuspectByte(text, i, size)) {
+    const char* start = text + i++;
+    if ((*start | 0x20) == 'x') {  // the word is "0x..." or "-0x..."
+      --start;
+      if (start != text && start[-1] == '-' && startsWord(start - 1, anchor)) --start;
+    }
+    if (!startsWord(start, anchor)) continue;
+    WordReader reader{start, text + size, 0};
+    Word word{};
+    if (nextWord(reader, word) == WordStatus::Unterminated) return WordFault{WordFault::Unterminated, lineOf(text, start), nullptr, 0};
+    anchor = reader.position;
+    i = static_cast<size_t>(anchor - text);
     Token number{};
-    if (!readNumber(word.start, word.length, number)) {
-      return WordFault{number.kind == Float ? WordFault::BadFloat : WordFault::BadInt, word.line, word.start,
-                       word.length};
+    if (!word.quoted && mayFail(word.start, word.length) && !readNumber(word.start, word.length, number)) {
+      return WordFault{number.kind == Float ? WordFault::BadFloat : WordFault::BadInt, lineOf(text, start),
+                       word.start, word.length};
     }
   }
+  return WordFault{};
 }
 
 bool TokenStream::next(Token& out) {

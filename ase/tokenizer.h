@@ -68,8 +68,14 @@ struct WordFault {
   size_t length = 0;
 };
 
-// Finds the first fault word by word, converting only the number words that can fail.
+// Finds the first fault, reading only the words at suspect bytes.
 WordFault findWordFault(const char* text, size_t size);
+
+// The first byte from `from` on where a malformed word may begin, or size: a quote, a minus
+// without a digit after it, an x after a 0. Vector code where built with SSE2.
+size_t nextSuspectByte(const char* text, size_t from, size_t size);
+// The same a byte at a time (the fallback without SSE2, and the tests' reference).
+size_t nextSuspectByteScalar(const char* text, size_t from, size_t size);
 
 // The tokens of one text, made one at a time. A String's text lives in the stream and
 // stays valid until the next token is made.

@@ -136,7 +136,39 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"\"", "Unterminated string constant at line 1"},
                     // A digit first, yet the C library reads no float: a hex prefix without digits.
                     MalformedCase{"*X 1.5\n0x?.8", " Line 2: can't parse float value '0x?.8'"},
-                    MalformedCase{"-0X. -0xz.1", " Line 1: can't parse float value '-0xz.1'"}));
+                    MalformedCase{"-0X. -0xz.1", " Line 1: can't parse float value '-0xz.1'"},
+                    // Where the check finds word starts without reading every word.
+                    MalformedCase{"a\"b\n-x", " Line 2: can't parse int value '-x'"},
+                    MalformedCase{"\"-a\"-x", " Line 1: can't parse int value '-x'"},
+                    MalformedCase{std::string(1000, 'w') + "\"-x", " Line 1: can't parse int value '-x'"},
+                    MalformedCase{std::string(2002, 'w') + "-0xz.1", " Line 1: can't parse float value '-0xz.1'"}));
+
+// Bytes that could begin a malformed word but do not begin a word at all.
+TEST(MalformedWord, SuspectBytesInsideWordsAreNoFault) {
+  for (const std::string& text : {std::string("a-x b0x.1 1-"), std::string("\"-x 0x.\" \"a\"b-x"),
+                                  std::string(1000, 'w') + "-x", std::string(1000, 'w') + "0xz.1"}) {
+    int32_t status = -2;
+    dumpTokens(text, &status);
+    EXPECT_EQ(status, kTokenizeOk) << text;
+  }
+}
+
+// The vector scan for suspect bytes against the byte loop, from every offset of mixed texts.
+TEST(MalformedWord, SuspectByteScanMatchesTheByteLoop) {
+#if !defined(__SSE2__)
+  GTEST_SKIP() << "built without SSE2: only the byte loop runs";
+#endif
+  std::mt19937 rng(3);
+  const std::string alphabet = " \n\"-0xX1.a";
+  for (int round = 0; round < 200; ++round) {
+    std::string text(rng() % 80, ' ');
+    for (char& c : text) c = alphabet[rng() % alphabet.size()];
+    for (size_t from = 0; from <= text.size(); ++from) {
+      ASSERT_EQ(nextSuspectByte(text.data(), from, text.size()), nextSuspectByteScalar(text.data(), from, text.size()))
+          << text << " from " << from;
+    }
+  }
+}
 
 // The float reader against the C library on random plain decimals, Ints among them.
 TEST(NumberWords, MatchTheCLibrary) {
