@@ -74,6 +74,19 @@ bool readInt(bool negative, uint64_t magnitude, int32_t digits, int32_t& value) 
 // that double on to a float gives the C library's float unless it is a float midpoint
 // exactly (the true value may lie either side): those, and every other word, go to the
 // C library. p stands after the whole digits.
+bool readFloat(const char* word, size_t length, const char* p, uint64_t mantissa, int32_t digits, float& value);
+
+// The plain reading's float, or false at a float midpoint.
+bool plainFloat(uint64_t mantissa, int32_t fractionDigits, bool negative, float& value) {
+  const double quotient = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+  uint64_t bits = 0;
+  std::memcpy(&bits, &quotient, sizeof bits);
+  if ((bits & kBelowFloatMask) == kFloatMidpoint) return false;
+  const float magnitude = static_cast<float>(quotient);
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 bool readFloat(const char* word, size_t length, const char* p, uint64_t mantissa, int32_t digits, float& value) {
   const char* end = word + length;
   int32_t fractionDigits = 0;
@@ -83,13 +96,45 @@ bool readFloat(const char* word, size_t length, const char* p, uint64_t mantissa
   }
   digits += fractionDigits;
   const bool exotic = p != end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X');
-  if (digits == 0 || digits > kExactDigits || exotic) return readFloatByLibrary(word, length, value);
-  const double quotient = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-  uint64_t bits = 0;
-  std::memcpy(&bits, &quotient, sizeof bits);
-  if ((bits & kBelowFloatMask) == kFloatMidpoint) return readFloatByLibrary(word, length, value);
-  const float magnitude = static_cast<float>(quotient);
-  value = *word == '-' ? -magnitude : magnitude;
+  if (digits == 0 || digits > kExactDigits || exotic || !plainFloat(mantissa, fractionDigits, *word == '-', value)) {
+    return readFloatByLibrary(word, length, value);
+  }
+  return true;
+}
+
+// Digits from p up to limit into value (exact up to 19 digits); p is left on the first other character.
+int32_t readPlainDigits(const char*& p, const char* limit, uint64_t& value) {
+  const char* first = p;
+  for (; p != limit && isDigit(*p); ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
+  return static_cast<int32_t>(p - first);
+}
+
+// The word at the reader, read as a number while its end is found when it is plain:
+// [-]digits[.digits] ended by a separator or the text, an Int of up to 18 digits or a
+// float the plain reading covers. False, the reader unmoved, for any other word.
+bool readPlainNumber(WordReader& reader, Token& out) {
+  const char* p = reader.position;
+  const char* limit = p + std::min(static_cast<size_t>(reader.end - p), kBareWordLimit);
+  const bool negative = *p == '-';
+  p += negative;
+  uint64_t mantissa = 0;
+  int32_t digits = readPlainDigits(p, limit, mantissa);
+  const bool dot = p != limit && *p == '.';
+  int32_t fractionDigits = 0;
+  if (dot) fractionDigits = readPlainDigits(++p, limit, mantissa);
+  digits += fractionDigits;
+  const bool ended = p == reader.end || (p != limit && isSeparator(*p));
+  if (!ended || digits == 0 || digits > (dot ? kExactDigits : kExactDigits + 3)) return false;
+  if (!dot) {
+    out.kind = Int;
+    readInt(negative, mantissa, digits, out.value.integer);
+  } else {
+    out.kind = Float;
+    if (!plainFloat(mantissa, fractionDigits, negative, out.value.real)) return false;
+  }
+  out.line = reader.lineCounter;
+  if (p != reader.end) reader.lineCounter += *p++ == '\n';
+  reader.position = p;
   return true;
 }
 
@@ -151,15 +196,23 @@ std::string fileProblem(const char* path, uint64_t& size) {
   return {};
 }
 
-// readWord, inline: every word of the text passes through it twice.
-inline WordStatus nextWord(WordReader& reader, Word& word) {
+// Moves the reader to the next word; false at the end of the text.
+inline bool skipSeparators(WordReader& reader) {
   const char* p = reader.position;
   const char* end = reader.end;
   int32_t line = reader.lineCounter;
   for (; p != end && isSeparator(*p); ++p) line += *p == '\n';
   reader.lineCounter = line;
   reader.position = p;
-  if (p == end) return WordStatus::End;
+  return p != end;
+}
+
+// readWord, inline: the walk passes every word through it.
+inline WordStatus nextWord(WordReader& reader, Word& word) {
+  if (!skipSeparators(reader)) return WordStatus::End;
+  const char* p = reader.position;
+  const char* end = reader.end;
+  const int32_t line = reader.lineCounter;
   word.line = line;
   if (*p == '"') {
     const char* content = p + 1;
@@ -304,6 +357,8 @@ WordFault findWordFault(const char* text, size_t size) {
 }
 
 bool TokenStream::next(Token& out) {
+  if (!skipSeparators(reader)) return false;
+  if (isNumberStart(*reader.position) && readPlainNumber(reader, out)) return true;
   Word word{};
   if (nextWord(reader, word) != WordStatus::Found) return false;  // no fault is left: checked first
   classify(word, out, stringText);
