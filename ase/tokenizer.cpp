@@ -38,6 +38,9 @@ bool isNumberStart(char c) { return isDigit(c) || c == '-'; }
 constexpr int32_t kExactDigits = 15;
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr uint64_t kExactFloatMantissa = uint64_t{1} << 24;
+constexpr int32_t kExactFloatPowers = 11;
+constexpr float kFloatPowersOfTen[kExactFloatPowers] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 // The 29 bits of a double below a float's precision; a float midpoint has just the top one.
 constexpr uint64_t kBelowFloatMask = (uint64_t{1} << 29) - 1;
 constexpr uint64_t kFloatMidpoint = uint64_t{1} << 28;
@@ -69,36 +72,23 @@ bool readInt(bool negative, uint64_t magnitude, int32_t digits, int32_t& value) 
   return digits > 0;
 }
 
-// [-]digits[.digits] with at most 15 digits, ended by anything but an exponent or a hex
-// prefix: the mantissa over a power of ten is one correctly rounded division, and rounding
-// that double on to a float gives the C library's float unless it is a float midpoint
-// exactly (the true value may lie either side): those, and every other word, go to the
-// C library. p stands after the whole digits.
-bool readFloat(const char* word, size_t length, const char* p, uint64_t mantissa, int32_t digits, float& value);
-
-// The plain reading's float, or false at a float midpoint.
+// The plain reading of [-]digits.digits with at most 15 digits: the mantissa over a power
+// of ten. Up to 2^24 over up to 10^10 both are exact floats, and one float division rounds
+// as the C library does. Otherwise one correctly rounded double division, rounded on to a
+// float, gives the C library's float unless it is a float midpoint exactly (the true value
+// may lie either side): false then.
 bool plainFloat(uint64_t mantissa, int32_t fractionDigits, bool negative, float& value) {
+  if (mantissa <= kExactFloatMantissa && fractionDigits < kExactFloatPowers) {
+    const float magnitude = static_cast<float>(mantissa) / kFloatPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    return true;
+  }
   const double quotient = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
   uint64_t bits = 0;
   std::memcpy(&bits, &quotient, sizeof bits);
   if ((bits & kBelowFloatMask) == kFloatMidpoint) return false;
   const float magnitude = static_cast<float>(quotient);
   value = negative ? -magnitude : magnitude;
-  return true;
-}
-
-bool readFloat(const char* word, size_t length, const char* p, uint64_t mantissa, int32_t digits, float& value) {
-  const char* end = word + length;
-  int32_t fractionDigits = 0;
-  if (p != end && *p == '.') {
-    ++p;
-    fractionDigits = readDigits(p, end, mantissa);
-  }
-  digits += fractionDigits;
-  const bool exotic = p != end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X');
-  if (digits == 0 || digits > kExactDigits || exotic || !plainFloat(mantissa, fractionDigits, *word == '-', value)) {
-    return readFloatByLibrary(word, length, value);
-  }
   return true;
 }
 
@@ -132,7 +122,6 @@ bool readPlainNumber(WordReader& reader, Token& out) {
     out.kind = Float;
     if (!plainFloat(mantissa, fractionDigits, negative, out.value.real)) return false;
   }
-  out.line = reader.lineCounter;
   if (p != reader.end) reader.lineCounter += *p++ == '\n';
   reader.position = p;
   return true;
@@ -255,6 +244,8 @@ size_t dropCarriageReturns(char* text, size_t size) {
 }
 
 bool readNumber(const char* word, size_t length, Token& out) {
+  WordReader reader{word, word + length, 0};
+  if (readPlainNumber(reader, out)) return true;
   const char* end = word + length;
   const bool negative = *word == '-';
   const char* p = word + negative;
@@ -267,7 +258,7 @@ bool readNumber(const char* word, size_t length, Token& out) {
   }
   out.kind = Float;
   out.value.real = 0.0f;
-  return readFloat(word, length, p, whole, digits, out.value.real);
+  return readFloatByLibrary(word, length, out.value.real);
 }
 
 namespace {
@@ -358,6 +349,7 @@ WordFault findWordFault(const char* text, size_t size) {
 
 bool TokenStream::next(Token& out) {
   if (!skipSeparators(reader)) return false;
+  out.line = reader.lineCounter;
   if (isNumberStart(*reader.position) && readPlainNumber(reader, out)) return true;
   Word word{};
   if (nextWord(reader, word) != WordStatus::Found) return false;  // no fault is left: checked first
