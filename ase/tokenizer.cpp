@@ -22,6 +22,9 @@
 namespace {
 
 constexpr char kCarriageReturn = 13;
+// The file is read in slices that stay in the cache while they are searched.
+constexpr size_t kReadSlice = size_t{1} << 18;
+
 
 // Characters skipped before a word and ending a bare one: blank, tab, line feed, NUL.
 constexpr std::array<bool, 256> kSeparator = [] {
@@ -323,29 +326,43 @@ int32_t lineOf(const char* text, const char* pos) { return 1 + static_cast<int32
 
 }  // namespace
 
-// Only the words at suspect bytes are read: every other number word converts.
-WordFault findWordFault(const char* text, size_t size) {
-  const char* anchor = text;
-  for (size_t i = nextSuspectByte(text, 0, size); i < size; i = nextSuspectByte(text, i, size)) {
-    const char* start = text + i++;
+// Only the words at suspect bytes are read: every other number word converts. A fault
+// leaves the search on it, so running it again finds the same one.
+WordFault FaultSearch::run(const char* text, size_t size, size_t upTo) {
+  const char* wordAnchor = text + anchor;
+  WordFault fault{};
+  size_t i = nextSuspectByte(text, next, size);
+  for (; i < upTo; i = nextSuspectByte(text, i, size)) {
+    const char* start = text + i;
     if ((*start | 0x20) == 'x') {  // the word is "0x..." or "-0x..."
       --start;
-      if (start != text && start[-1] == '-' && startsWord(start - 1, anchor)) --start;
+      if (start != text && start[-1] == '-' && startsWord(start - 1, wordAnchor)) --start;
     }
-    if (!startsWord(start, anchor)) continue;
+    if (!startsWord(start, wordAnchor)) {
+      ++i;
+      continue;
+    }
     WordReader reader{start, text + size, 0};
     Word word{};
-    if (nextWord(reader, word) == WordStatus::Unterminated) return WordFault{WordFault::Unterminated, lineOf(text, start), nullptr, 0};
-    anchor = reader.position;
-    i = static_cast<size_t>(anchor - text);
     Token number{};
-    if (!word.quoted && mayFail(word.start, word.length) && !readNumber(word.start, word.length, number)) {
-      return WordFault{number.kind == Float ? WordFault::BadFloat : WordFault::BadInt, lineOf(text, start),
-                       word.start, word.length};
+    if (nextWord(reader, word) == WordStatus::Unterminated) {
+      fault = WordFault{WordFault::Unterminated, lineOf(text, start), nullptr, 0};
+      break;
     }
+    if (!word.quoted && mayFail(word.start, word.length) && !readNumber(word.start, word.length, number)) {
+      fault = WordFault{number.kind == Float ? WordFault::BadFloat : WordFault::BadInt, lineOf(text, start),
+                        word.start, word.length};
+      break;
+    }
+    wordAnchor = reader.position;
+    i = static_cast<size_t>(wordAnchor - text);
   }
-  return WordFault{};
+  next = i;
+  anchor = static_cast<size_t>(wordAnchor - text);
+  return fault;
 }
+
+WordFault findWordFault(const char* text, size_t size) { return FaultSearch{}.run(text, size, size); }
 
 bool TokenStream::next(Token& out) {
   if (!skipSeparators(reader)) return false;
@@ -377,11 +394,12 @@ bool TokenStream::nextKeyword(Token& out) {
   return false;
 }
 
-int32_t TokenStream::start(std::unique_ptr<char[]> bytes, size_t size, const char* path, SceneLog& log) {
+int32_t TokenStream::start(std::unique_ptr<char[]> bytes, size_t size, size_t firstCr, FaultSearch search,
+                           const char* path, SceneLog& log) {
   text = std::move(bytes);
-  size = dropCarriageReturns(text.get(), size);
+  if (firstCr < size) size = firstCr + dropCarriageReturns(text.get() + firstCr, size - firstCr);
   reader = WordReader{text.get(), text.get() + size, 1};
-  const WordFault fault = findWordFault(text.get(), size);
+  const WordFault fault = search.run(text.get(), size, size);
   if (fault.kind == WordFault::None) return kTokenizeOk;
   const char* name = path != nullptr ? path : "scene text";
   if (fault.kind == WordFault::Unterminated) {
@@ -424,20 +442,30 @@ int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log) {
     log.problem("%s: cannot read the scene file: %s", path, std::strerror(errno));
     return kTokenizeCannotOpen;
   }
-  // At most the size asked first: a file that grows meanwhile is read as it was.
-  const size_t got = std::fread(bytes.get(), 1, static_cast<size_t>(size), file);
+  // At most the size asked first: a file that grows meanwhile is read as it was. In slices,
+  // each searched for carriage returns and suspect bytes while it is still in the cache.
+  FaultSearch search;
+  size_t got = 0;
+  size_t firstCr = size;
+  for (size_t n = 1; got < size && n != 0; got += n) {
+    n = std::fread(bytes.get() + got, 1, std::min<size_t>(kReadSlice, size - got), file);
+    const void* cr = firstCr == size ? std::memchr(bytes.get() + got, kCarriageReturn, n) : nullptr;
+    if (cr != nullptr) firstCr = static_cast<size_t>(static_cast<const char*>(cr) - bytes.get());
+    // The words near the end may go on into the next slice.
+    if (firstCr == size && got + n > kWordReach) search.run(bytes.get(), got + n, got + n - kWordReach);
+  }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) {
     log.problem("%s: cannot read the scene file: read error", path);
     return kTokenizeCannotOpen;
   }
-  return tokens.start(std::move(bytes), got, path, log);
+  return tokens.start(std::move(bytes), got, firstCr, search, path, log);
 }
 
 int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log) {
   std::unique_ptr<char[]> copy(new (std::nothrow) char[size + 1]);
   if (copy == nullptr) return kTokenizeOutOfMemory;
   if (size > 0) std::memcpy(copy.get(), bytes, size);
-  return tokens.start(std::move(copy), size, nullptr, log);
+  return tokens.start(std::move(copy), size, 0, FaultSearch{}, nullptr, log);
 }
