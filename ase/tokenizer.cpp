@@ -95,9 +95,29 @@ bool plainFloat(uint64_t mantissa, int32_t fractionDigits, bool negative, float&
   return true;
 }
 
-// Digits from p up to limit into value (exact up to 19 digits); p is left on the first other character.
+// The value of eight digits, the first in the lowest byte (leading zeros allowed).
+uint64_t eightDigits(uint64_t digits) {
+  digits = ((digits & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
+  digits = ((digits & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+  return ((digits & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+}
+
+constexpr uint64_t kEightPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Digits from p up to limit into value (exact up to 19 digits); p is left on the first other
+// character. Up to eight at once where eight bytes can be read: no loop left at a varying place.
 int32_t readPlainDigits(const char*& p, const char* limit, uint64_t& value) {
   const char* first = p;
+  if (limit - p >= 8) {
+    uint64_t chunk = 0;
+    std::memcpy(&chunk, p, sizeof chunk);
+    const uint64_t offsets = chunk - 0x3030303030303030u;  // a borrow only reaches past a non-digit
+    const uint64_t nonDigits = ((offsets + 0x7676767676767676u) | offsets) & 0x8080808080808080u;
+    const int32_t count = nonDigits == 0 ? 8 : std::countr_zero(nonDigits) / 8;
+    if (count > 0) value = value * kEightPowersOfTen[count] + eightDigits(offsets << (8 * (8 - count)));
+    p += count;
+    if (count < 8) return count;
+  }
   for (; p != limit && isDigit(*p); ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
   return static_cast<int32_t>(p - first);
 }
