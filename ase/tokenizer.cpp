@@ -25,7 +25,6 @@ constexpr char kCarriageReturn = 13;
 // The file is read in slices that stay in the cache while they are searched.
 constexpr size_t kReadSlice = size_t{1} << 18;
 
-
 // Characters skipped before a word and ending a bare one: blank, tab, line feed, NUL.
 constexpr std::array<bool, 256> kSeparator = [] {
   std::array<bool, 256> table{};
@@ -41,9 +40,6 @@ bool isNumberStart(char c) { return isDigit(c) || c == '-'; }
 constexpr int32_t kExactDigits = 15;
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-constexpr uint64_t kExactFloatMantissa = uint64_t{1} << 24;
-constexpr int32_t kExactFloatPowers = 11;
-constexpr float kFloatPowersOfTen[kExactFloatPowers] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 // The 29 bits of a double below a float's precision; a float midpoint has just the top one.
 constexpr uint64_t kBelowFloatMask = (uint64_t{1} << 29) - 1;
 constexpr uint64_t kFloatMidpoint = uint64_t{1} << 28;
@@ -76,16 +72,10 @@ bool readInt(bool negative, uint64_t magnitude, int32_t digits, int32_t& value) 
 }
 
 // The plain reading of [-]digits.digits with at most 15 digits: the mantissa over a power
-// of ten. Up to 2^24 over up to 10^10 both are exact floats, and one float division rounds
-// as the C library does. Otherwise one correctly rounded double division, rounded on to a
-// float, gives the C library's float unless it is a float midpoint exactly (the true value
-// may lie either side): false then.
+// of ten is one correctly rounded division, and rounding that double on to a float gives the
+// C library's float unless it is a float midpoint exactly (the true value may lie either
+// side): false then.
 bool plainFloat(uint64_t mantissa, int32_t fractionDigits, bool negative, float& value) {
-  if (mantissa <= kExactFloatMantissa && fractionDigits < kExactFloatPowers) {
-    const float magnitude = static_cast<float>(mantissa) / kFloatPowersOfTen[fractionDigits];
-    value = negative ? -magnitude : magnitude;
-    return true;
-  }
   const double quotient = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
   uint64_t bits = 0;
   std::memcpy(&bits, &quotient, sizeof bits);
@@ -95,29 +85,9 @@ bool plainFloat(uint64_t mantissa, int32_t fractionDigits, bool negative, float&
   return true;
 }
 
-// The value of eight digits, the first in the lowest byte (leading zeros allowed).
-uint64_t eightDigits(uint64_t digits) {
-  digits = ((digits & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
-  digits = ((digits & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
-  return ((digits & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
-}
-
-constexpr uint64_t kEightPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
-// Digits from p up to limit into value (exact up to 19 digits); p is left on the first other
-// character. Up to eight at once where eight bytes can be read: no loop left at a varying place.
+// Digits from p up to limit into value (exact up to 19 digits); p is left on the first other character.
 int32_t readPlainDigits(const char*& p, const char* limit, uint64_t& value) {
   const char* first = p;
-  if (limit - p >= 8) {
-    uint64_t chunk = 0;
-    std::memcpy(&chunk, p, sizeof chunk);
-    const uint64_t offsets = chunk - 0x3030303030303030u;  // a borrow only reaches past a non-digit
-    const uint64_t nonDigits = ((offsets + 0x7676767676767676u) | offsets) & 0x8080808080808080u;
-    const int32_t count = nonDigits == 0 ? 8 : std::countr_zero(nonDigits) / 8;
-    if (count > 0) value = value * kEightPowersOfTen[count] + eightDigits(offsets << (8 * (8 - count)));
-    p += count;
-    if (count < 8) return count;
-  }
   for (; p != limit && isDigit(*p); ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
   return static_cast<int32_t>(p - first);
 }
@@ -148,16 +118,6 @@ bool readPlainNumber(WordReader& reader, Token& out) {
   if (p != reader.end) reader.lineCounter += *p++ == '\n';
   reader.position = p;
   return true;
-}
-
-bool isHexPrefix(const char* p, const char* end) { return end - p >= 2 && p[0] == '0' && (p[1] | 0x20) == 'x'; }
-
-// Whether a number word can convert to no number: only a minus without a digit after it,
-// or a hex prefix, can leave the C library with nothing to read.
-bool mayFail(const char* word, size_t length) {
-  const char* end = word + length;
-  const char* digits = word + (*word == '-');
-  return digits == end || !isDigit(*digits) || isHexPrefix(digits, end);
 }
 
 const KeywordEntry* braceOrKeyword(const Word& word) {
@@ -306,21 +266,15 @@ size_t nextSuspectByte(const char* text, size_t from, size_t size) {
     if (isSuspect(text, 0, size)) return 0;
     from = 1;
   }
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i minus = _mm_set1_epi8('-');
-  const __m128i zero = _mm_set1_epi8('0');
-  const __m128i nine = _mm_set1_epi8(9);
-  const __m128i lowerCase = _mm_set1_epi8(0x20);
-  const __m128i x = _mm_set1_epi8('x');
+  const auto load = [text](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)); };
   for (; from + 17 <= size; from += 16) {
-    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from - 1));
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-    const __m128i nextDigit = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + 1)), zero);
-    const __m128i digitAfter = _mm_cmpeq_epi8(_mm_min_epu8(nextDigit, nine), nextDigit);
-    __m128i suspect = _mm_cmpeq_epi8(here, quote);
-    suspect = _mm_or_si128(suspect, _mm_andnot_si128(digitAfter, _mm_cmpeq_epi8(here, minus)));
-    const __m128i hexMark = _mm_cmpeq_epi8(_mm_or_si128(here, lowerCase), x);
-    suspect = _mm_or_si128(suspect, _mm_and_si128(hexMark, _mm_cmpeq_epi8(before, zero)));
+    const __m128i here = load(from);
+    const __m128i nextDigit = _mm_sub_epi8(load(from + 1), _mm_set1_epi8('0'));
+    const __m128i digitAfter = _mm_cmpeq_epi8(_mm_min_epu8(nextDigit, _mm_set1_epi8(9)), nextDigit);
+    const __m128i minus = _mm_andnot_si128(digitAfter, _mm_cmpeq_epi8(here, _mm_set1_epi8('-')));
+    const __m128i hexMark = _mm_cmpeq_epi8(_mm_or_si128(here, _mm_set1_epi8(0x20)), _mm_set1_epi8('x'));
+    const __m128i hex = _mm_and_si128(hexMark, _mm_cmpeq_epi8(load(from - 1), _mm_set1_epi8('0')));
+    const __m128i suspect = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('"')), minus), hex);
     const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(suspect));
     if (mask != 0) return from + static_cast<size_t>(std::countr_zero(mask));
   }
@@ -369,7 +323,7 @@ WordFault FaultSearch::run(const char* text, size_t size, size_t upTo) {
       fault = WordFault{WordFault::Unterminated, lineOf(text, start), nullptr, 0};
       break;
     }
-    if (!word.quoted && mayFail(word.start, word.length) && !readNumber(word.start, word.length, number)) {
+    if (!word.quoted && !readNumber(word.start, word.length, number)) {
       fault = WordFault{number.kind == Float ? WordFault::BadFloat : WordFault::BadInt, lineOf(text, start),
                         word.start, word.length};
       break;

@@ -210,7 +210,7 @@ TEST(NumberWords, MatchTheCLibrary) {
     if (word.empty() || word == "-" || word == "." || word == "-.") word += '0';
     if (word[0] == '.') word = "0" + word;  // a number word begins with a digit or a minus
     word += (i % 3 == 0) ? ":" : "";
-    if (i % 8 == 0) {  // with text after it the digits are read eight bytes at a time
+    if (i % 8 == 0) {  // within a text the word's end is found while its digits are read
       ASSERT_EQ(dumpTokens(word + "\t98765432").front(), dumpTokens(word).front()) << word;
     }
     Token token{};
