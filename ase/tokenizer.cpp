@@ -286,13 +286,17 @@ namespace {
 
 // Whether a word begins at pos, the word reader being able to stand at anchor (not after
 // pos) with no quoted word beginning between them. A run of bare characters is cut into
-// words of 1000, the character after each dropped. Anchor moves up to the word holding pos.
-bool startsWord(const char* pos, const char*& anchor) {
+// words of 1000, the character after each dropped. Anchor moves up to the word holding pos;
+// [anchor, checked) is known to hold no separator, so no byte is looked at twice.
+bool startsWord(const char* pos, const char*& anchor, const char*& checked) {
   if (pos < anchor) return false;
+  checked = std::max(checked, anchor);
   const char* run = pos;
-  while (run != anchor && !isSeparator(run[-1])) --run;
+  while (run > checked && !isSeparator(run[-1])) --run;
+  if (run <= checked) run = anchor;
   const size_t into = static_cast<size_t>(pos - run) % (kBareWordLimit + 1);
   anchor = pos - into;
+  checked = std::max(checked, pos);
   return into == 0;
 }
 
@@ -304,15 +308,16 @@ int32_t lineOf(const char* text, const char* pos) { return 1 + static_cast<int32
 // leaves the search on it, so running it again finds the same one.
 WordFault FaultSearch::run(const char* text, size_t size, size_t upTo) {
   const char* wordAnchor = text + anchor;
+  const char* checked = wordAnchor;
   WordFault fault{};
   size_t i = nextSuspectByte(text, next, size);
   for (; i < upTo; i = nextSuspectByte(text, i, size)) {
     const char* start = text + i;
     if ((*start | 0x20) == 'x') {  // the word is "0x..." or "-0x..."
       --start;
-      if (start != text && start[-1] == '-' && startsWord(start - 1, wordAnchor)) --start;
+      if (start != text && start[-1] == '-' && startsWord(start - 1, wordAnchor, checked)) --start;
     }
-    if (!startsWord(start, wordAnchor)) {
+    if (!startsWord(start, wordAnchor, checked)) {
       ++i;
       continue;
     }
