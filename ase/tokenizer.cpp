@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,9 +15,15 @@
 
 #include "ase/keyword_table.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char kCarriageReturn = 13;
+// The file is read in slices that stay in the cache while they are searched.
+constexpr size_t kReadSlice = size_t{1} << 18;
 
 // Characters skipped before a word and ending a bare one: blank, tab, line feed, NUL.
 constexpr std::array<bool, 256> kSeparator = [] {
@@ -64,38 +71,53 @@ bool readInt(bool negative, uint64_t magnitude, int32_t digits, int32_t& value) 
   return digits > 0;
 }
 
-// [-]digits[.digits] with at most 15 digits, ended by anything but an exponent or a hex
-// prefix: the mantissa over a power of ten is one correctly rounded division, and rounding
-// that double on to a float gives the C library's float unless it is a float midpoint
-// exactly (the true value may lie either side): those, and every other word, go to the
-// C library. p stands after the whole digits.
-bool readFloat(const char* word, size_t length, const char* p, uint64_t mantissa, int32_t digits, float& value) {
-  const char* end = word + length;
-  int32_t fractionDigits = 0;
-  if (p != end && *p == '.') {
-    ++p;
-    fractionDigits = readDigits(p, end, mantissa);
-  }
-  digits += fractionDigits;
-  const bool exotic = p != end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X');
-  if (digits == 0 || digits > kExactDigits || exotic) return readFloatByLibrary(word, length, value);
+// The plain reading of [-]digits.digits with at most 15 digits: the mantissa over a power
+// of ten is one correctly rounded division, and rounding that double on to a float gives the
+// C library's float unless it is a float midpoint exactly (the true value may lie either
+// side): false then.
+bool plainFloat(uint64_t mantissa, int32_t fractionDigits, bool negative, float& value) {
   const double quotient = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
   uint64_t bits = 0;
   std::memcpy(&bits, &quotient, sizeof bits);
-  if ((bits & kBelowFloatMask) == kFloatMidpoint) return readFloatByLibrary(word, length, value);
+  if ((bits & kBelowFloatMask) == kFloatMidpoint) return false;
   const float magnitude = static_cast<float>(quotient);
-  value = *word == '-' ? -magnitude : magnitude;
+  value = negative ? -magnitude : magnitude;
   return true;
 }
 
-bool isHexPrefix(const char* p, const char* end) { return end - p >= 2 && p[0] == '0' && (p[1] | 0x20) == 'x'; }
+// Digits from p up to limit into value (exact up to 19 digits); p is left on the first other character.
+int32_t readPlainDigits(const char*& p, const char* limit, uint64_t& value) {
+  const char* first = p;
+  for (; p != limit && isDigit(*p); ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
+  return static_cast<int32_t>(p - first);
+}
 
-// Whether a number word can convert to no number: only a minus without a digit after it,
-// or a hex prefix, can leave the C library with nothing to read.
-bool mayFail(const char* word, size_t length) {
-  const char* end = word + length;
-  const char* digits = word + (*word == '-');
-  return digits == end || !isDigit(*digits) || isHexPrefix(digits, end);
+// The word at the reader, read as a number while its end is found when it is plain:
+// [-]digits[.digits] ended by a separator or the text, an Int of up to 18 digits or a
+// float the plain reading covers. False, the reader unmoved, for any other word.
+bool readPlainNumber(WordReader& reader, Token& out) {
+  const char* p = reader.position;
+  const char* limit = p + std::min(static_cast<size_t>(reader.end - p), kBareWordLimit);
+  const bool negative = *p == '-';
+  p += negative;
+  uint64_t mantissa = 0;
+  int32_t digits = readPlainDigits(p, limit, mantissa);
+  const bool dot = p != limit && *p == '.';
+  int32_t fractionDigits = 0;
+  if (dot) fractionDigits = readPlainDigits(++p, limit, mantissa);
+  digits += fractionDigits;
+  const bool ended = p == reader.end || (p != limit && isSeparator(*p));
+  if (!ended || digits == 0 || digits > (dot ? kExactDigits : kExactDigits + 3)) return false;
+  if (!dot) {
+    out.kind = Int;
+    readInt(negative, mantissa, digits, out.value.integer);
+  } else {
+    out.kind = Float;
+    if (!plainFloat(mantissa, fractionDigits, negative, out.value.real)) return false;
+  }
+  if (p != reader.end) reader.lineCounter += *p++ == '\n';
+  reader.position = p;
+  return true;
 }
 
 const KeywordEntry* braceOrKeyword(const Word& word) {
@@ -146,15 +168,23 @@ std::string fileProblem(const char* path, uint64_t& size) {
   return {};
 }
 
-// readWord, inline: every word of the text passes through it twice.
-inline WordStatus nextWord(WordReader& reader, Word& word) {
+// Moves the reader to the next word; false at the end of the text.
+inline bool skipSeparators(WordReader& reader) {
   const char* p = reader.position;
   const char* end = reader.end;
   int32_t line = reader.lineCounter;
   for (; p != end && isSeparator(*p); ++p) line += *p == '\n';
   reader.lineCounter = line;
   reader.position = p;
-  if (p == end) return WordStatus::End;
+  return p != end;
+}
+
+// readWord, inline: the walk passes every word through it.
+inline WordStatus nextWord(WordReader& reader, Word& word) {
+  if (!skipSeparators(reader)) return WordStatus::End;
+  const char* p = reader.position;
+  const char* end = reader.end;
+  const int32_t line = reader.lineCounter;
   word.line = line;
   if (*p == '"') {
     const char* content = p + 1;
@@ -197,6 +227,8 @@ size_t dropCarriageReturns(char* text, size_t size) {
 }
 
 bool readNumber(const char* word, size_t length, Token& out) {
+  WordReader reader{word, word + length, 0};
+  if (readPlainNumber(reader, out)) return true;
   const char* end = word + length;
   const bool negative = *word == '-';
   const char* p = word + negative;
@@ -209,26 +241,112 @@ bool readNumber(const char* word, size_t length, Token& out) {
   }
   out.kind = Float;
   out.value.real = 0.0f;
-  return readFloat(word, length, p, whole, digits, out.value.real);
+  return readFloatByLibrary(word, length, out.value.real);
 }
 
-WordFault findWordFault(const char* text, size_t size) {
-  WordReader reader{text, text + size, 1};
-  Word word{};
-  for (;;) {
-    const WordStatus status = nextWord(reader, word);
-    if (status == WordStatus::End) return WordFault{};
-    if (status == WordStatus::Unterminated) return WordFault{WordFault::Unterminated, word.line, nullptr, 0};
-    if (word.quoted || !isNumberStart(word.start[0]) || !mayFail(word.start, word.length)) continue;
-    Token number{};
-    if (!readNumber(word.start, word.length, number)) {
-      return WordFault{number.kind == Float ? WordFault::BadFloat : WordFault::BadInt, word.line, word.start,
-                       word.length};
-    }
-  }
+namespace {
+
+bool isSuspect(const char* text, size_t at, size_t size) {
+  const char c = text[at];
+  if (c == '"' || (c == '-' && (at + 1 == size || !isDigit(text[at + 1])))) return true;
+  return (c | 0x20) == 'x' && at > 0 && text[at - 1] == '0';
 }
+
+}  // namespace
+
+size_t nextSuspectByteScalar(const char* text, size_t from, size_t size) {
+  while (from < size && !isSuspect(text, from, size)) ++from;
+  return from;
+}
+
+size_t nextSuspectByte(const char* text, size_t from, size_t size) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, each beside the byte before and after it.
+  if (from == 0 && size > 0) {
+    if (isSuspect(text, 0, size)) return 0;
+    from = 1;
+  }
+  const auto load = [text](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)); };
+  for (; from + 17 <= size; from += 16) {
+    const __m128i here = load(from);
+    const __m128i nextDigit = _mm_sub_epi8(load(from + 1), _mm_set1_epi8('0'));
+    const __m128i digitAfter = _mm_cmpeq_epi8(_mm_min_epu8(nextDigit, _mm_set1_epi8(9)), nextDigit);
+    const __m128i minus = _mm_andnot_si128(digitAfter, _mm_cmpeq_epi8(here, _mm_set1_epi8('-')));
+    const __m128i hexMark = _mm_cmpeq_epi8(_mm_or_si128(here, _mm_set1_epi8(0x20)), _mm_set1_epi8('x'));
+    const __m128i hex = _mm_and_si128(hexMark, _mm_cmpeq_epi8(load(from - 1), _mm_set1_epi8('0')));
+    const __m128i suspect = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('"')), minus), hex);
+    const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(suspect));
+    if (mask != 0) return from + static_cast<size_t>(std::countr_zero(mask));
+  }
+#endif
+  return nextSuspectByteScalar(text, from, size);
+}
+
+namespace {
+
+// Whether a word begins at pos, the word reader being able to stand at anchor (not after
+// pos) with no quoted word beginning between them. A run of bare characters is cut into
+// words of 1000, the character after each dropped. Anchor moves up to the word holding pos;
+// [anchor, checked) is known to hold no separator, so no byte is looked at twice.
+bool startsWord(const char* pos, const char*& anchor, const char*& checked) {
+  if (pos < anchor) return false;
+  checked = std::max(checked, anchor);
+  const char* run = pos;
+  while (run > checked && !isSeparator(run[-1])) --run;
+  if (run <= checked) run = anchor;
+  const size_t into = static_cast<size_t>(pos - run) % (kBareWordLimit + 1);
+  anchor = pos - into;
+  checked = std::max(checked, pos);
+  return into == 0;
+}
+
+int32_t lineOf(const char* text, const char* pos) { return 1 + static_cast<int32_t>(std::count(text, pos, '\n')); }
+
+}  // namespace
+
+// Only the words at suspect bytes are read: every other number word converts. A fault
+// leaves the search on it, so running it again finds the same one.
+WordFault FaultSearch::run(const char* text, size_t size, size_t upTo) {
+  const char* wordAnchor = text + anchor;
+  const char* checked = wordAnchor;
+  WordFault fault{};
+  size_t i = nextSuspectByte(text, next, size);
+  for (; i < upTo; i = nextSuspectByte(text, i, size)) {
+    const char* start = text + i;
+    if ((*start | 0x20) == 'x') {  // the word is "0x..." or "-0x..."
+      --start;
+      if (start != text && start[-1] == '-' && startsWord(start - 1, wordAnchor, checked)) --start;
+    }
+    if (!startsWord(start, wordAnchor, checked)) {
+      ++i;
+      continue;
+    }
+    WordReader reader{start, text + size, 0};
+    Word word{};
+    Token number{};
+    if (nextWord(reader, word) == WordStatus::Unterminated) {
+      fault = WordFault{WordFault::Unterminated, lineOf(text, start), nullptr, 0};
+      break;
+    }
+    if (!word.quoted && !readNumber(word.start, word.length, number)) {
+      fault = WordFault{number.kind == Float ? WordFault::BadFloat : WordFault::BadInt, lineOf(text, start),
+                        word.start, word.length};
+      break;
+    }
+    wordAnchor = reader.position;
+    i = static_cast<size_t>(wordAnchor - text);
+  }
+  next = i;
+  anchor = static_cast<size_t>(wordAnchor - text);
+  return fault;
+}
+
+WordFault findWordFault(const char* text, size_t size) { return FaultSearch{}.run(text, size, size); }
 
 bool TokenStream::next(Token& out) {
+  if (!skipSeparators(reader)) return false;
+  out.line = reader.lineCounter;
+  if (isNumberStart(*reader.position) && readPlainNumber(reader, out)) return true;
   Word word{};
   if (nextWord(reader, word) != WordStatus::Found) return false;  // no fault is left: checked first
   classify(word, out, stringText);
@@ -255,11 +373,12 @@ bool TokenStream::nextKeyword(Token& out) {
   return false;
 }
 
-int32_t TokenStream::start(std::unique_ptr<char[]> bytes, size_t size, const char* path, SceneLog& log) {
+int32_t TokenStream::start(std::unique_ptr<char[]> bytes, size_t size, size_t firstCr, FaultSearch search,
+                           const char* path, SceneLog& log) {
   text = std::move(bytes);
-  size = dropCarriageReturns(text.get(), size);
+  if (firstCr < size) size = firstCr + dropCarriageReturns(text.get() + firstCr, size - firstCr);
   reader = WordReader{text.get(), text.get() + size, 1};
-  const WordFault fault = findWordFault(text.get(), size);
+  const WordFault fault = search.run(text.get(), size, size);
   if (fault.kind == WordFault::None) return kTokenizeOk;
   const char* name = path != nullptr ? path : "scene text";
   if (fault.kind == WordFault::Unterminated) {
@@ -302,20 +421,30 @@ int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log) {
     log.problem("%s: cannot read the scene file: %s", path, std::strerror(errno));
     return kTokenizeCannotOpen;
   }
-  // At most the size asked first: a file that grows meanwhile is read as it was.
-  const size_t got = std::fread(bytes.get(), 1, static_cast<size_t>(size), file);
+  // At most the size asked first: a file that grows meanwhile is read as it was. In slices,
+  // each searched for carriage returns and suspect bytes while it is still in the cache.
+  FaultSearch search;
+  size_t got = 0;
+  size_t firstCr = size;
+  for (size_t n = 1; got < size && n != 0; got += n) {
+    n = std::fread(bytes.get() + got, 1, std::min<size_t>(kReadSlice, size - got), file);
+    const void* cr = firstCr == size ? std::memchr(bytes.get() + got, kCarriageReturn, n) : nullptr;
+    if (cr != nullptr) firstCr = static_cast<size_t>(static_cast<const char*>(cr) - bytes.get());
+    // The words near the end may go on into the next slice.
+    if (firstCr == size && got + n > kWordReach) search.run(bytes.get(), got + n, got + n - kWordReach);
+  }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) {
     log.problem("%s: cannot read the scene file: read error", path);
     return kTokenizeCannotOpen;
   }
-  return tokens.start(std::move(bytes), got, path, log);
+  return tokens.start(std::move(bytes), got, firstCr, search, path, log);
 }
 
 int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log) {
   std::unique_ptr<char[]> copy(new (std::nothrow) char[size + 1]);
   if (copy == nullptr) return kTokenizeOutOfMemory;
   if (size > 0) std::memcpy(copy.get(), bytes, size);
-  return tokens.start(std::move(copy), size, nullptr, log);
+  return tokens.start(std::move(copy), size, 0, FaultSearch{}, nullptr, log);
 }

@@ -136,7 +136,64 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"\"", "Unterminated string constant at line 1"},
                     // A digit first, yet the C library reads no float: a hex prefix without digits.
                     MalformedCase{"*X 1.5\n0x?.8", " Line 2: can't parse float value '0x?.8'"},
-                    MalformedCase{"-0X. -0xz.1", " Line 1: can't parse float value '-0xz.1'"}));
+                    MalformedCase{"-0X. -0xz.1", " Line 1: can't parse float value '-0xz.1'"},
+                    // Where the check finds word starts without reading every word.
+                    MalformedCase{"a\"b\n-x", " Line 2: can't parse int value '-x'"},
+                    MalformedCase{"\"-a\"-x", " Line 1: can't parse int value '-x'"},
+                    MalformedCase{std::string(1000, 'w') + "\"-x", " Line 1: can't parse int value '-x'"},
+                    MalformedCase{std::string(2002, 'w') + "-0xz.1", " Line 1: can't parse float value '-0xz.1'"}));
+
+// Bytes that could begin a malformed word but do not begin a word at all.
+TEST(MalformedWord, SuspectBytesInsideWordsAreNoFault) {
+  for (const std::string& text : {std::string("a-x b0x.1 1-"), std::string("\"-x 0x.\" \"a\"b-x"),
+                                  std::string(1000, 'w') + "-x", std::string(1000, 'w') + "0xz.1"}) {
+    int32_t status = -2;
+    dumpTokens(text, &status);
+    EXPECT_EQ(status, kTokenizeOk) << text;
+  }
+}
+
+// The search run as the slices of a file arrive finds what one run over the whole text finds.
+TEST(MalformedWord, SearchInPiecesFindsWhatOneSearchFinds) {
+  std::mt19937 rng(11);
+  const std::string alphabet = " \n\"-0xX1.5a*";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(1000 + rng() % 5000, ' ');
+    const bool fewSuspects = rng() % 2 == 0;
+    for (char& c : text) {
+      c = alphabet[rng() % alphabet.size()];
+      if (fewSuspects && c != ' ' && c != '\n' && rng() % 50 != 0) c = '1';
+    }
+    const WordFault whole = findWordFault(text.data(), text.size());
+    FaultSearch search;
+    for (size_t got = 0; got < text.size();) {
+      got = std::min(text.size(), got + 1 + rng() % 1500);
+      if (got > kWordReach) search.run(text.data(), got, got - kWordReach);
+    }
+    const WordFault pieces = search.run(text.data(), text.size(), text.size());
+    ASSERT_EQ(pieces.kind, whole.kind) << text;
+    ASSERT_EQ(pieces.line, whole.line);
+    ASSERT_EQ(pieces.word, whole.word);
+    ASSERT_EQ(pieces.length, whole.length);
+  }
+}
+
+// The vector scan for suspect bytes against the byte loop, from every offset of mixed texts.
+TEST(MalformedWord, SuspectByteScanMatchesTheByteLoop) {
+#if !defined(__SSE2__)
+  GTEST_SKIP() << "built without SSE2: only the byte loop runs";
+#endif
+  std::mt19937 rng(3);
+  const std::string alphabet = " \n\"-0xX1.a";
+  for (int round = 0; round < 200; ++round) {
+    std::string text(rng() % 80, ' ');
+    for (char& c : text) c = alphabet[rng() % alphabet.size()];
+    for (size_t from = 0; from <= text.size(); ++from) {
+      ASSERT_EQ(nextSuspectByte(text.data(), from, text.size()), nextSuspectByteScalar(text.data(), from, text.size()))
+          << text << " from " << from;
+    }
+  }
+}
 
 // The float reader against the C library on random plain decimals, Ints among them.
 TEST(NumberWords, MatchTheCLibrary) {
@@ -153,6 +210,9 @@ TEST(NumberWords, MatchTheCLibrary) {
     if (word.empty() || word == "-" || word == "." || word == "-.") word += '0';
     if (word[0] == '.') word = "0" + word;  // a number word begins with a digit or a minus
     word += (i % 3 == 0) ? ":" : "";
+    if (i % 8 == 0) {  // within a text the word's end is found while its digits are read
+      ASSERT_EQ(dumpTokens(word + "\t98765432").front(), dumpTokens(word).front()) << word;
+    }
     Token token{};
     ASSERT_TRUE(readNumber(word.data(), word.size(), token)) << word;
     if (token.kind == Float) {
@@ -252,6 +312,34 @@ TEST_F(FileReading, GivesTheTokensOfItsBytes) {
   EXPECT_EQ(fromFile, dumpTokens(bytes));
   EXPECT_EQ(fromFile.size(), 8u);
   std::remove(file.c_str());
+}
+
+// A file is read and searched slice by slice: words across the slices' seams, and carriage
+// returns found only in a later slice, give what the text given whole gives.
+TEST_F(FileReading, SlicesGiveWhatTheWholeTextGives) {
+  constexpr size_t kSeam = size_t{1} << 18;
+  std::string filler;
+  while (filler.size() < kSeam - 1) filler += "1.5 ";
+  filler.resize(kSeam - 1, ' ');
+  const std::string tail(300000, ' ');
+  for (const std::string& seamText :
+       {std::string("-x"), std::string("-\r5 ok"), std::string("\"open") + tail, std::string(2002, 'w') + "-x",
+        std::string(2001, 'w') + " \"" + std::string(500, 'q') + "\" \"q", std::string("5\r\n") + tail + "-0xz.1"}) {
+    const std::string bytes = filler + seamText + tail;
+    const std::string file = write("seam.ase", bytes);
+    SceneLog fileLog(SceneLog::Sink::Memory);
+    SceneLog textLog(SceneLog::Sink::Memory);
+    TokenStream fromFile;
+    TokenStream fromText;
+    EXPECT_EQ(tokenizeFile(file.c_str(), fromFile, fileLog), tokenizeBuffer(bytes.data(), bytes.size(), fromText, textLog));
+    EXPECT_EQ(fileLog.text(), textLog.text()) << seamText.substr(0, 8);
+    for (Token a{}, b{}; fromText.next(b);) {
+      ASSERT_TRUE(fromFile.next(a));
+      ASSERT_EQ(a.line, b.line);
+      ASSERT_EQ(a.kind, b.kind);
+    }
+    std::remove(file.c_str());
+  }
 }
 
 TEST_F(FileReading, MissingFileLogsErr1AndNamesItOnStandardError) {

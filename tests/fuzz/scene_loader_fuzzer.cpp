@@ -1,6 +1,6 @@
 // libFuzzer target: the whole scene loader, from bytes to building calls, into a builder
 // that aborts on any write outside what the loader was told; and the check that runs
-// before the walk, which converts only the number words that can fail, against converting
+// before the walk, which reads only the words at suspect bytes, against converting
 // every one of them.
 #include <cstddef>
 #include <cstdint>
