@@ -376,7 +376,7 @@ TEST_F(FileReading, RefusesAFilePastTheSizeLimitUnread) {
   EXPECT_EQ(run.problems, file + ": 2147483647 bytes, more than a scene file may hold (2147483646)\n");
 }
 
-// The design's log line stays as it is; standard error adds the file and the line.
+// The scene log keeps its own line; standard error adds the file and the line.
 TEST_F(FileReading, MalformedFileNamesItsFileAndLineOnStandardError) {
   struct Case {
     std::string bytes;
