@@ -6,24 +6,13 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/intro.h"
+#include "app/show_names.h"
 #include "ase/scene_loader.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/music_player.h"
 #include "platform/screen_size.h"
 #include "platform/sdl_window.h"
-
-namespace {
-
-constexpr char kTitle[] = "Zot!Studios Invitation to the ZOT!Party 00";
-constexpr char kClassName[] = "Zot!Invitation";
-constexpr char kSongFile[] = "zotintro.xm";
-constexpr char kCaption[] = "zotintro";
-constexpr int32_t kMixRate = 44100;
-constexpr int kExitNoWindow = 2;
-constexpr int kExitNoSong = 3;
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // Interrupted or asked to stop, the show ends at once with the signal's own status, even

@@ -6,19 +6,11 @@
 # --libraries-only stops after the libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 CACHE="${ZOT_CACHE:-$HOME/.cache/zotintro}"
 JOBS="$(nproc)"
 OUT=build/web
 
-need_packages() {
-  local missing=()
-  for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  $SUDO apt-get update
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source tools/packages.sh
 need_packages emscripten cmake make pkg-config dpkg-dev python3 googletest
 
 # emcc's JavaScript optimizer finds Debian's acorn only here.

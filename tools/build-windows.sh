@@ -10,23 +10,13 @@ ROOT="$(pwd)"
 WITH_TESTS=OFF
 [ "${1:-}" = "--tests" ] && WITH_TESTS=ON
 JOBS="$(nproc)"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 CACHE="${ZOT_CACHE:-$HOME/.cache/zotintro}"
 HOST=x86_64-w64-mingw32
 OUT=build/windows
 PACKAGES=(cmake make pkg-config dpkg-dev mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   googletest libsdl2-dev libopenmpt-dev wine wine64 xvfb xauth xdotool x11-utils imagemagick)
 
-install_packages() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
-  done
-  [ "${#missing[@]}" -eq 0 ] && return 0
-  $SUDO apt-get update
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source tools/packages.sh
 
 seconds_since() { echo $(( $(date +%s) - $1 )); }
 
@@ -113,7 +103,7 @@ package() {
 }
 
 started=$(date +%s)
-install_packages
+need_packages "${PACKAGES[@]}"
 echo "packages: $(seconds_since "$started") s"
 
 libraries_started=$(date +%s)

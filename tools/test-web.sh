@@ -4,21 +4,13 @@
 # Prints the page's weight, gzipped, as a browser would fetch it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 CACHE="${ZOT_CACHE:-$HOME/.cache/zotintro}"
 # puppeteer-core drives the system's Chromium and downloads no browser of its own; its 23
 # releases run on the machine's node 20 (the newest want a newer node).
 PUPPETEER_VERSION=23.11.1
 NODE_DIR="$CACHE/node"
 
-need_packages() {
-  local missing=()
-  for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  $SUDO apt-get update
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source tools/packages.sh
 need_packages chromium
 command -v npm >/dev/null || need_packages nodejs npm
 

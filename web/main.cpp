@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/intro.h"
+#include "app/show_names.h"
 #include "ase/scene_loader.h"
 #include "platform/clock.h"
 #include "platform/frame_pacer.h"
@@ -17,13 +18,6 @@
 
 namespace {
 
-constexpr char kTitle[] = "Zot!Studios Invitation to the ZOT!Party 00";
-constexpr char kClassName[] = "Zot!Invitation";
-constexpr char kSongFile[] = "zotintro.xm";
-constexpr char kCaption[] = "zotintro";
-constexpr int32_t kMixRate = 44100;
-constexpr int32_t kExitNoWindow = 2;
-constexpr int32_t kExitNoSong = 3;
 constexpr int32_t kWindowed = 1;  // the page scales the 320 x 240 canvas itself
 
 // The show's clock: milliseconds since the start button, so every play starts at 0.
