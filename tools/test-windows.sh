@@ -28,19 +28,14 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; [ -f "$work/stderr" ] && grep -v ':debugstr:' "$work/stderr" | sed 's/^/  program: /' >&2; exit 1; }
-now_ns() { date +%s%N; }
+source tests/support/x_session.sh
 
 # A new display needs a new Wine server: Wine's desktop process keeps the display it began on.
 start_display() {
   wineserver -k 2>/dev/null || true
   wineserver -w
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")"
+  start_xvfb "$1"
 }
 
 echo "== Windows unit tests through Wine"
@@ -79,17 +74,6 @@ find_window() {
   done
   [ -n "$id" ] || fail "no window titled '$1'"
   echo "$id"
-}
-
-wait_exit() {
-  local deadline=$(( $(now_ns) + $1 * 1000000000 ))
-  while kill -0 "$app" 2>/dev/null; do
-    [ "$(now_ns)" -lt "$deadline" ] || fail "still running after $1 s"
-    sleep 0.05
-  done
-  status=0
-  wait "$app" || status=$?
-  app=""
 }
 
 # Escape reaches the window once it has the focus: with no window manager, a click gives it.

@@ -17,15 +17,10 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; [ -f "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr" >&2; exit 1; }
-now_ns() { date +%s%N; }
+source "$(dirname "$0")/../support/x_session.sh"
 
 start_display() {
-  local width=$1 height=$2
-  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")"
+  start_xvfb "$1x$2"
   openbox >"$work/openbox.log" 2>&1 &
   wm=$!
   for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
@@ -54,18 +49,6 @@ find_window() {
   done
   [ -n "$id" ] || fail "no window titled '$1'"
   echo "$id"
-}
-
-# wait_exit SECONDS: sets status to the program's exit status; fails when it still runs then.
-wait_exit() {
-  local deadline=$(( $(now_ns) + $1 * 1000000000 ))
-  while kill -0 "$app" 2>/dev/null; do
-    [ "$(now_ns)" -lt "$deadline" ] || fail "still running after $1 s"
-    sleep 0.02
-  done
-  status=0
-  wait "$app" || status=$?
-  app=""
 }
 
 presents() { [ -f "$work/presents" ] && wc -l <"$work/presents" || echo 0; }
