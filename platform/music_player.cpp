@@ -188,14 +188,11 @@ int64_t MusicPlayer::heardFrame() {
 }
 
 SongPlace MusicPlayer::position() {
-  if (!playing.load()) return {};
-  if (silentPath) {
-    catchUpSilently();
-    reportHeard(silentFrames);
-    return {module.order(), module.row()};
-  }
-  int64_t heard = timeline.frameLeavingDevice(clock->microseconds());
+  int64_t heard = heardFrame();
+  if (heard < 0) return {};
   reportHeard(heard);
+  // Without a device the song is rendered just in time: the module stands where it is heard.
+  if (silentPath) return {module.order(), module.row()};
   return timeline.placeAt(heard);
 }
 
