@@ -73,9 +73,11 @@ void runFrame() {
     application.windowProcedure(message);
   }
   if (!application.frameTest()) return;
+  // Read before the frame: it is drawn at this place or a later one, never an earlier one,
+  // so the page never takes the frame of a row for the next row's.
+  SongPlace place = show.music.position();
   application.runFrame();
   application.present();
-  SongPlace place = show.music.position();
   notifyFrame(place.order, place.row);
 }
 
