@@ -11,7 +11,8 @@ LIST=/etc/apt/sources.list.d/zotintro-src.sources
 # The version apt would install for the native build, so both builds play the same song.
 version_of() { apt-cache policy "$1" | awk '/Candidate:/ { print $2 }'; }
 
-# A deb-src twin of every deb entry in the system's deb822 lists (same archive, suites, keys).
+# A deb-src twin of every deb entry of the main archive (a URI ending in /debian) in the
+# system's deb822 lists: same archive, suites and keys, whichever mirror the machine uses.
 add_source_entries() {
   [ -f "$LIST" ] && return 0
   local tmp
@@ -19,12 +20,12 @@ add_source_entries() {
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -e "$f" ] || continue
     awk 'BEGIN { RS = ""; ORS = "\n\n" }
-         /(^|\n)Types:[^\n]*deb/ && /deb\.debian\.org\/debian(\n| |$)/ {
+         /(^|\n)Types:[^\n]*deb/ && /URIs:[^\n]*\/debian\/?(\n| |$)/ {
            sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >> "$tmp"
   done
   # Older machines list the archive in sources.list instead.
   if [ ! -s "$tmp" ] && [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb \(.*deb\.debian\.org\/debian .*\)$/Types: deb-src\nURIs: \1/p' /etc/apt/sources.list \
+    sed -n 's/^deb \(.*\/debian\/\{0,1\} .*\)$/Types: deb-src\nURIs: \1/p' /etc/apt/sources.list \
       | awk '{ if ($1 == "URIs:") { print "Types: deb-src"; print "URIs: " $2; print "Suites: " $3;
                c = ""; for (i = 4; i <= NF; i++) c = c " " $i; print "Components:" c; print "" } }' >> "$tmp"
   fi
