@@ -83,7 +83,7 @@ Vec3 craneEye(double u) {
 Vec3 craneTarget(double) { return {2.0, 0.0, 0.8}; }
 
 // Order 10, the outro: from the floor up to the stage, slowing in front of the wall of screens.
-Vec3 stageEye(double u) { return lerp(Vec3{4.0, -6.0, 3.2}, Vec3{12.5, -0.5, 5.0}, easeOut(u)); }
+Vec3 stageEye(double u) { return lerp(Vec3{4.0, -6.0, 3.2}, Vec3{11.5, -0.5, 4.6}, easeOut(u)); }
 Vec3 stageTarget(double) { return kScreenWallCentre; }
 
 constexpr Shot kShots[] = {

@@ -70,10 +70,15 @@ double shadeRamp(const Vec3& p, const Vec3& n) {
   return std::clamp((0.38 + 0.62 * lambert(n, radialAxis(a) * 0.5 + kUp)) * (0.72 + 0.28 * pool * pool), 0.0, 1.0);
 }
 
-// Screen hall: dark, the walls only catching the screens' glow from across and below.
+// Screen hall: dark, the walls only catching the screens' glow from across and below; the floor shines
+// where the screens' light spills along the walls.
 double shadeScreenHall(const Vec3& p, const Vec3& n) {
   const double a = planAngle(p);
   const double h = p.z - floorHeight(a);
+  if (n.z > 0.5) {
+    const double across = std::fabs(std::hypot(p.x, p.y) - centreRadius(a)) / kSpaces[2].halfWidth;
+    return std::clamp(0.1 + 0.45 * across * across, 0.0, 1.0);
+  }
   return std::clamp(0.08 + 0.3 * lambert(n, kUp * -0.3 + radialAxis(a) * -0.5) * (1.0 - h / 14.0), 0.0, 1.0);
 }
 
@@ -457,7 +462,7 @@ std::vector<ShadedMesh> buildTables() {
       for (double y = y0 + kSeatSpacing * 0.5; y + 0.4 < y1; y += kSeatSpacing) {
         for (const double facing : {-1.0, 1.0}) {
           const Vec3 f{facing, 0.0, 0.0};
-          const Vec3 centre{x - facing * 0.12, side * y, kTableHeight + 0.24};
+          const Vec3 centre{x + facing * 0.12, side * y, kTableHeight + 0.24};
           addBox(monitors, {centre, f * 0.08, {0.0, 0.3, 0.0}, {0.0, 0.0, 0.22}}, kBoxBottom);
           const Vec3 face = centre + f * 0.1;
           addFlatQuadFacing(screens, face + Vec3{0.0, -0.25, -0.17}, face + Vec3{0.0, 0.25, -0.17},
@@ -589,7 +594,7 @@ std::vector<BuiltMesh> buildSpiralRoom() {
   const int32_t wallMaterials[kSpaceCount] = {kSteel, kRampWall, kBlack, kMachineWall};
   const int32_t ceilingMaterials[kSpaceCount] = {kSteel, kCeilingAndTables, kBlack, kCeilingAndTables};
   for (int32_t k = 0; k < kSpaceCount; ++k) shaded.push_back(buildWalls(k, wallMaterials[k], spaceShades[k]));
-  const int32_t floorMaterials[kSpaceCount] = {kSteel, kFloor, kFloor, kMachineWall};
+  const int32_t floorMaterials[kSpaceCount] = {kSteel, kFloor, kSteel, kMachineWall};
   for (int32_t k = 0; k < kSpaceCount; ++k) {
     shaded.push_back(buildFloorOrCeiling(k, false, floorMaterials[k], spaceShades[k]));
   }
