@@ -450,7 +450,6 @@ std::vector<ShadedMesh> buildTables() {
   constexpr double kSeatSpacing = 1.6;
   for (const double x : kTableRowsX) {
     const double reach = std::sqrt(19.5 * 19.5 - (std::fabs(x) + kTableHalfDepth) * (std::fabs(x) + kTableHalfDepth));
-    if (x > 9.0) continue;  // in front of the stage the floor stays free
     for (const double side : {-1.0, 1.0}) {
       const double y0 = kAisleHalfWidth;
       const double y1 = std::max(y0 + kSeatSpacing, reach);

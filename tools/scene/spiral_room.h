@@ -59,7 +59,7 @@ constexpr double kStageHeight = 1.2;
 constexpr double kStageFront = 15.5;   // radius of the stage's curved front
 constexpr double kTableHeight = 0.76;
 constexpr double kAisleHalfWidth = 2.2;
-constexpr double kTableRowsX[] = {-14.0, -9.0, -4.0, 1.0, 6.0, 11.0};
+constexpr double kTableRowsX[] = {-14.0, -9.0, -4.0, 1.0, 6.0};  // in front of the stage the floor stays free
 
 // The show looks at the room with a fixed up hint; the room stands on it, so no view ever rolls.
 inline const Vec3 kRoomUp = normalize(Vec3{-3.0, -1.0, 5.0});
