@@ -166,7 +166,7 @@ TEST_F(SpiralFlight, KeysFitTheShowAndCoverTheWholeFlight) {
   for (size_t i = 0; i < scene.eye.size(); ++i) EXPECT_EQ(scene.rotationTicks[i], scene.eye[i].tick);
 }
 
-TEST_F(SpiralFlight, EveryFrameLooksDownTheCorridorFromInsideIt) {
+TEST_F(SpiralFlight, EveryFrameLooksOutFromInsideTheRoom) {
   const ReadScene& scene = *scene_;
   ASSERT_TRUE(scene.errors.empty());
   const std::vector<MeshBounds> meshes = collectTriangles(scene);
@@ -181,12 +181,11 @@ TEST_F(SpiralFlight, EveryFrameLooksDownTheCorridorFromInsideIt) {
       nearestSeen = nearest;
       nearestTick = ticks;
     }
-    bool ok = insideCorridor(at.eye, kEyeWallMargin) && sight > kMinimumTargetDistance && nearest > kNearPlaneMargin;
-    // The target stands far beyond the walls; the first stretch of the line of sight runs through the
-    // corridor's free space and hits nothing.
+    bool ok = insideRoom(at.eye, kEyeWallMargin) && sight > kMinimumTargetDistance && nearest > kNearPlaneMargin;
+    // The first stretch of the line of sight runs through the room's free space and hits nothing.
     const Vec3 view = normalize(at.target - at.eye);
     const Vec3 ahead = at.eye + view * kClearSight;
-    for (int32_t k = 1; k <= 16 && ok; ++k) ok = insideCorridor(lerp(at.eye, ahead, k / 16.0), 0.5);
+    for (int32_t k = 1; k <= 16 && ok; ++k) ok = insideRoom(lerp(at.eye, ahead, k / 16.0), 0.5);
     ok = ok && sightIsClear(meshes, at.eye, ahead);
     // The up hint must never be near the view direction, or the view matrix cannot be built.
     ok = ok && std::fabs(dot(view, normalize(kUpHint))) < 0.9;
@@ -213,7 +212,8 @@ OrderMotion motionOver(const ReadScene& scene, int32_t order) {
   const int32_t first = flight::orderTick(order);
   const int32_t last = std::min(flight::orderTick(order + 1), kFlightTicks - kTicksPerFrame);
   int32_t frames = 0;
-  for (int32_t ticks = first; ticks < last; ticks += kTicksPerFrame) {
+  // Frames within the order: the cut into the next one is not travel.
+  for (int32_t ticks = first; ticks + kTicksPerFrame < last; ticks += kTicksPerFrame) {
     const CameraAt a = evaluateLikeTheShow(scene, ticks);
     const CameraAt b = evaluateLikeTheShow(scene, ticks + kTicksPerFrame);
     motion.travel += length(b.eye - a.eye);
@@ -230,35 +230,55 @@ TEST_F(SpiralFlight, TheFlightAnswersTheSong) {
   ASSERT_TRUE(scene.errors.empty());
   OrderMotion motion[11];
   for (int32_t order = 3; order <= 10; ++order) motion[order] = motionOver(scene, order);
-  // The breakdown holds almost still; the drop and the peak are the fastest stretches of the flight.
-  for (int32_t order : {3, 4, 5, 6, 8, 9}) EXPECT_LT(motion[7].travel * 2.0, motion[order].travel) << order;
-  for (int32_t order : {3, 4, 5, 6, 7, 10}) {
-    EXPECT_GT(motion[9].travel, motion[order].travel) << order;
-    EXPECT_GT(motion[8].travel, motion[order].travel) << order;
+  // The breakdown holds almost still on the balcony; every other order travels.
+  for (int32_t order : {3, 4, 5, 6, 8, 9, 10}) EXPECT_LT(motion[7].travel * 2.0, motion[order].travel) << order;
+  // A cut on each of its order starts: the eye leaps between the tick before and the start itself, and
+  // nowhere else does it move more than a little from one frame to the next.
+  for (const int32_t order : flight::kCutOrders) {
+    const int32_t tick = flight::orderTick(order);
+    EXPECT_GT(length(evaluateLikeTheShow(scene, tick).eye - evaluateLikeTheShow(scene, tick - 1).eye), 5.0) << order;
   }
-  // The first accent turns the view faster than the orders before it.
-  EXPECT_GT(motion[5].turnRate, motion[4].turnRate + 2.0);
+  double fastest = 0.0;
+  for (int32_t ticks = 0; ticks + kTicksPerFrame <= kFlightTicks; ticks += kTicksPerFrame) {
+    const bool cut = std::any_of(std::begin(flight::kCutOrders), std::end(flight::kCutOrders), [&](int32_t order) {
+      return flight::orderTick(order) > ticks && flight::orderTick(order) <= ticks + kTicksPerFrame;
+    });
+    if (!cut) {
+      fastest = std::max(fastest, length(evaluateLikeTheShow(scene, ticks + kTicksPerFrame).eye -
+                                         evaluateLikeTheShow(scene, ticks).eye));
+    }
+  }
+  EXPECT_LT(fastest, 0.25);  // 15 units a second
+  // Without a cut, order 5's downbeat passes the doorway from the ramp into the hall of screens.
+  const Vec3 atDownbeat = pointInRoom(evaluateLikeTheShow(scene, flight::orderTick(5)).eye);
+  const double angle = std::atan2(atDownbeat.y, atDownbeat.x) / spiral::kDegree;
+  EXPECT_NEAR(angle, spiral::kSpaces[2].fromDegrees, 1.0);
 }
 
 TEST_F(SpiralFlight, EndsSlowingDownBeforeTheWallOfScreens) {
   const ReadScene& scene = *scene_;
   ASSERT_TRUE(scene.errors.empty());
   const CameraAt end = evaluateLikeTheShow(scene, kFlightTicks);
-  // Slowing down: the last second moves the eye far less than a second at the peak.
+  // Slowing down: the last second moves the eye far less than a second of the outro's start.
   const CameraAt secondBefore = evaluateLikeTheShow(scene, kFlightTicks - 4800);
-  const CameraAt peak0 = evaluateLikeTheShow(scene, flight::orderTick(9));
-  const CameraAt peak1 = evaluateLikeTheShow(scene, flight::orderTick(9) + 4800);
-  EXPECT_LT(length(end.eye - secondBefore.eye), 0.25 * length(peak1.eye - peak0.eye));
-  // The last line of sight leaves the corridor's free space through the end wall, where the screens hang.
-  const Vec3 view = normalize(end.target - end.eye);
-  std::optional<double> lastAngle;
-  for (double along = 0.25; along < 40.0; along += 0.25) {
-    const Vec3 p = end.eye + view * along;
-    if (!insideCorridor(p, 0.0)) break;
-    lastAngle = corridorAngle(pointInRoom(p));
+  const CameraAt outro0 = evaluateLikeTheShow(scene, flight::orderTick(10));
+  const CameraAt outro1 = evaluateLikeTheShow(scene, flight::orderTick(10) + 4800);
+  EXPECT_LT(length(end.eye - secondBefore.eye), 0.25 * length(outro1.eye - outro0.eye));
+  // The last line of sight meets the wall of screens, with nothing in between.
+  const Vec3 eye = pointInRoom(end.eye);
+  const Vec3 view = normalize(pointInRoom(end.target) - eye);
+  std::optional<Vec3> hit;
+  for (double along = 0.0; along < 60.0 && !hit; along += 0.01) {
+    const Vec3 p = eye + view * along;
+    if (std::hypot(p.x, p.y) >= spiral::kScreenRadius) hit = p;
   }
-  ASSERT_TRUE(lastAngle.has_value());
-  EXPECT_GT(*lastAngle, spiral::kEndAngle - 1.0 * spiral::kDegree);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_LT(std::fabs(std::atan2(hit->y, hit->x)), spiral::kScreenHalfAngle);
+  EXPECT_GT(hit->z, spiral::kScreenBottom);
+  EXPECT_LT(hit->z, spiral::kScreenTop);
+  EXPECT_TRUE(sightIsClear(collectTriangles(scene), end.eye, placeInScene(eye + view * (length(*hit - eye) - 0.2))));
+  // Close enough that the screens fill most of the picture.
+  EXPECT_LT(length(*hit - eye), 13.0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The flight as a visitor sees it, from the committed scene through the show's own loader and camera path at
-// 60 frames a second: the view never rolls, and it turns smoothly but on the music's accents.
+// 60 frames a second: the view never rolls, and it turns smoothly but where the flight cuts on an order start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,13 +64,16 @@ std::vector<double> turnRates(const std::vector<ViewAxes>& views) {
   return rates;
 }
 
-// The rate changes from rates[n] to rates[n + 1] across frame n + 1; an accent between frames n and n + 2
-// may change it at will.
-bool nearAnAccent(size_t n) {
+// The rate changes from rates[n] to rates[n + 1] over frames n to n + 2; a cut in that span (the eye jumps
+// from the tick before the order start to the order start itself, which may be frame n + 2's own tick) may
+// change it at will.
+bool nearACut(size_t n) {
   const int32_t from = static_cast<int32_t>(n) * kTicksPerFrame;
   const int32_t to = from + 2 * kTicksPerFrame;
-  return std::any_of(std::begin(flight::kAccentTicks), std::end(flight::kAccentTicks),
-                     [&](int32_t tick) { return tick > from && tick < to; });
+  return std::any_of(std::begin(flight::kCutOrders), std::end(flight::kCutOrders), [&](int32_t order) {
+    const int32_t tick = flight::orderTick(order);
+    return tick > from && tick <= to;
+  });
 }
 
 TEST(FlightMotion, TheViewStaysUprightInTheRoom) {
@@ -89,7 +92,7 @@ TEST(FlightMotion, TheViewStaysUprightInTheRoom) {
   EXPECT_LE(worst * kDegreesPerRadian, kMaxRollDegrees) << "at frame " << worstFrame;
 }
 
-TEST(FlightMotion, TheTurnRateChangesSmoothlyButOnTheAccents) {
+TEST(FlightMotion, TheTurnRateChangesSmoothlyButOnTheCuts) {
   const std::vector<double> rates = turnRates(flightViews());
   double worst = 0.0;
   double worstAnywhere = 0.0;
@@ -97,20 +100,21 @@ TEST(FlightMotion, TheTurnRateChangesSmoothlyButOnTheAccents) {
   for (size_t n = 0; n + 1 < rates.size(); ++n) {
     const double jump = std::fabs(rates[n + 1] - rates[n]);
     worstAnywhere = std::max(worstAnywhere, jump);
-    if (!nearAnAccent(n) && jump > worst) {
+    if (!nearACut(n) && jump > worst) {
       worst = jump;
       worstFrame = n + 1;
     }
   }
-  std::printf("largest turn rate change: %.3f deg/s at frame %zu (%.3f with the accents)\n", worst, worstFrame,
+  std::printf("largest turn rate change: %.3f deg/s at frame %zu (%.3f with the cuts)\n", worst, worstFrame,
               worstAnywhere);
   EXPECT_LE(worst, kMaxTurnRateJump) << "at frame " << worstFrame;
-  // The accents are felt: the rate does change there.
-  double accentJumps = 0.0;
-  for (size_t n = 0; n + 1 < rates.size(); ++n) {
-    if (nearAnAccent(n)) accentJumps = std::max(accentJumps, std::fabs(rates[n + 1] - rates[n]));
+  // Every cut is a cut: the view jumps there, far more than any steady turn.
+  for (const int32_t order : flight::kCutOrders) {
+    const auto frame = static_cast<size_t>(flight::orderTick(order) / kTicksPerFrame);
+    double jump = 0.0;
+    for (size_t n = frame - 1; n <= frame + 1 && n < rates.size(); ++n) jump = std::max(jump, rates[n]);
+    EXPECT_GT(jump, 10.0 * kFramesPerSecond) << "order " << order;  // over 10 degrees within a frame
   }
-  EXPECT_GT(accentJumps, kMaxTurnRateJump);
 }
 
 }  // namespace

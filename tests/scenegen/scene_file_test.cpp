@@ -73,7 +73,7 @@ void expectMeshesComplete(const ReadScene& scene) {
     EXPECT_LT(mesh.vertexCount, 65536);
     ASSERT_EQ(mesh.materialRefs.size(), 1u);
     EXPECT_GE(mesh.materialRefs[0], 0);
-    EXPECT_LT(mesh.materialRefs[0], 12);
+    EXPECT_LT(mesh.materialRefs[0], 13);
     for (int32_t v = 0; v < mesh.vertexCount; ++v) {
       ASSERT_EQ(mesh.positionWrites[static_cast<size_t>(v)], 1) << "vertex " << v;
       ASSERT_GE(mesh.normalWrites[static_cast<size_t>(v)], 1) << "vertex " << v;
@@ -98,15 +98,16 @@ TEST(SpiralSceneFile, EveryElementReachesTheSceneAsMeant) {
   expectEveryLineRead(scene);
   expectMeshesComplete(scene);
 
-  // Material slots fill by shine lines; the show pairs slot numbers with these pictures.
-  const char* pictures[12] = {"tele.bmp",   "tele.bmp",   "tele.bmp",  "metal.bmp", "metal.bmp", "mur.bmp",
-                              "plafon.bmp", "plafon.bmp", "tvset.bmp", "tvset.bmp", "tvset.bmp", "tvset.bmp"};
-  ASSERT_EQ(scene.materials.size(), 12u);
-  for (size_t m = 0; m < 12; ++m) {
+  // Material slots fill by shine lines; the show pairs slot numbers with these pictures, and slot 12 with none.
+  const char* pictures[13] = {"tele.bmp",   "tele.bmp",   "tele.bmp",  "metal.bmp", "metal.bmp", "mur.bmp", "plafon.bmp",
+                              "plafon.bmp", "tvset.bmp", "tvset.bmp", "tvset.bmp", "tvset.bmp", ""};
+  ASSERT_EQ(scene.materials.size(), 13u);
+  for (size_t m = 0; m < 13; ++m) {
     SCOPED_TRACE(m);
     const ReadMaterial& material = scene.materials[m];
-    // Only the screens glow by the show's white ambient level; the point light shades the rest.
-    EXPECT_EQ(material.ambientLines, m <= 2 ? 1 : 0);
+    // Only the glowing screens have an ambient line (the show's white ambient level lights them fully); the
+    // point light shades the rest.
+    EXPECT_EQ(material.ambientLines, m == 0 ? 1 : 0);
     EXPECT_EQ(material.diffuseLines, 1);
     EXPECT_EQ(material.specularLines, 1);
     EXPECT_EQ(material.shineLines, 1);
@@ -117,9 +118,9 @@ TEST(SpiralSceneFile, EveryElementReachesTheSceneAsMeant) {
   // Enough to read as a room, little enough for the software rasterizer; every material in use.
   EXPECT_GE(totalFaces(scene), 8000);
   EXPECT_LE(totalFaces(scene), 12000);
-  std::vector<int32_t> facesByMaterial(12, 0);
+  std::vector<int32_t> facesByMaterial(13, 0);
   for (const ReadMesh& mesh : scene.meshes) facesByMaterial[static_cast<size_t>(mesh.materialRefs.at(0))] += mesh.faceCount;
-  for (size_t m = 0; m < 12; ++m) EXPECT_GT(facesByMaterial[m], 0) << "material " << m;
+  for (size_t m = 0; m < 13; ++m) EXPECT_GT(facesByMaterial[m], 0) << "material " << m;
 
   EXPECT_EQ(scene.cameraType, "Target");
 }
@@ -134,7 +135,7 @@ TEST(SpiralSceneFile, AssimpImportsTheFacesAndTheTargetCamera) {
   uint32_t faces = 0;
   for (uint32_t i = 0; i < scene->mNumMeshes; ++i) faces += scene->mMeshes[i]->mNumFaces;
   EXPECT_EQ(faces, static_cast<uint32_t>(totalFaces(expected)));
-  EXPECT_EQ(scene->mNumMaterials, 12u);
+  EXPECT_EQ(scene->mNumMaterials, 13u);
 
   ASSERT_EQ(scene->mNumCameras, 1u);
   EXPECT_STREQ(scene->mCameras[0]->mName.C_Str(), "Camera01");
@@ -162,9 +163,10 @@ TEST(SceneGenerator, LargeSceneIsValidAndAboutTheAskedSize) {
   const ReadScene scene = readSceneStrictly(path.string());
   expectEveryLineRead(scene);
   expectMeshesComplete(scene);
-  EXPECT_EQ(scene.materials.size(), 12u);
-  EXPECT_GT(scene.meshes.size(), 163u);  // the room and some of its copies
-  EXPECT_EQ(scene.eye.size(), readSceneStrictly(kCommittedScene).eye.size());
+  const ReadScene room = readSceneStrictly(kCommittedScene);
+  EXPECT_EQ(scene.materials.size(), 13u);
+  EXPECT_GT(scene.meshes.size(), room.meshes.size());  // the room and some of its copies
+  EXPECT_EQ(scene.eye.size(), room.eye.size());
 
   Assimp::Importer importer;
   const aiScene* imported = importer.ReadFile(path.string(), 0);

@@ -85,10 +85,8 @@ TEST(SpiralSceneInTheShowsLoader, LoadsWholeWithNothingRefused) {
     }
   }
   for (size_t s = 0; s < 13; ++s) {
-    EXPECT_EQ(built.powered[s], s < 12) << "slot " << s;
-    if (s < 12) {
-      EXPECT_TRUE(same(built.diffuse[s], meant.materials[s].diffuse)) << "slot " << s;
-    }
+    EXPECT_TRUE(built.powered[s]) << "slot " << s;
+    EXPECT_TRUE(same(built.diffuse[s], meant.materials[s].diffuse)) << "slot " << s;
   }
   ASSERT_EQ(built.eye.size(), meant.eye.size());
   for (size_t k = 0; k < meant.eye.size(); ++k) {

@@ -24,20 +24,23 @@ struct RoomMaterial {
   bool glows = false;
 };
 
-// In material-number order; the show pairs the numbers with these same pictures.
+// In material-number order; the show pairs the numbers 0 to 11 with these same pictures, and 12 with none.
+// Each space has its own colours: cold steel at the entrance, a warm ramp, a black hall of screens, a green
+// machine gallery, the purple party hall with its magenta floor and red stage.
 constexpr RoomMaterial kMaterials[kRoomMaterialCount] = {
-    {.name = "Ecran bleu", .bitmap = "tele.bmp", .diffuse = {0.80, 0.86, 0.95}, .specular = 0.90, .shine = 0.40, .glows = true},
-    {.name = "Ecran vert", .bitmap = "tele.bmp", .diffuse = {0.82, 0.95, 0.84}, .specular = 0.90, .shine = 0.40, .glows = true},
-    {.name = "Ecran rose", .bitmap = "tele.bmp", .diffuse = {0.95, 0.82, 0.88}, .specular = 0.90, .shine = 0.40, .glows = true},
-    {.name = "Metal poutre", .bitmap = "metal.bmp", .diffuse = {0.86, 0.90, 0.98}, .specular = 0.80, .shine = 0.55},
-    {.name = "Metal tuyau", .bitmap = "metal.bmp", .diffuse = {0.92, 0.92, 0.96}, .specular = 0.85, .shine = 0.60},
-    {.name = "Mur", .bitmap = "mur.bmp", .diffuse = {1.00, 0.96, 0.90}, .specular = 0.20, .shine = 0.10},
-    {.name = "Plafond", .bitmap = "plafon.bmp", .diffuse = {0.88, 0.88, 0.92}, .specular = 0.10, .shine = 0.10},
-    {.name = "Sol", .bitmap = "plafon.bmp", .diffuse = {0.70, 0.66, 0.62}, .specular = 0.30, .shine = 0.20},
-    {.name = "Tele noire", .bitmap = "tvset.bmp", .diffuse = {0.32, 0.32, 0.36}, .specular = 0.60, .shine = 0.35},
-    {.name = "Tele bois", .bitmap = "tvset.bmp", .diffuse = {0.82, 0.56, 0.36}, .specular = 0.40, .shine = 0.25},
-    {.name = "Tele creme", .bitmap = "tvset.bmp", .diffuse = {0.96, 0.91, 0.78}, .specular = 0.50, .shine = 0.30},
-    {.name = "Tele rouge", .bitmap = "tvset.bmp", .diffuse = {0.92, 0.30, 0.25}, .specular = 0.60, .shine = 0.35},
+    {.name = "Ecran", .bitmap = "tele.bmp", .diffuse = {0.80, 0.86, 0.95}, .specular = 0.90, .shine = 0.40, .glows = true},
+    {.name = "Voyant vert", .bitmap = "tele.bmp", .diffuse = {0.30, 1.00, 0.40}, .specular = 0.90, .shine = 0.40},
+    {.name = "Ecran rose", .bitmap = "tele.bmp", .diffuse = {1.00, 0.42, 0.80}, .specular = 0.90, .shine = 0.40},
+    {.name = "Acier", .bitmap = "metal.bmp", .diffuse = {0.42, 0.55, 0.90}, .specular = 0.80, .shine = 0.55},
+    {.name = "Baie", .bitmap = "metal.bmp", .diffuse = {0.45, 0.62, 0.55}, .specular = 0.85, .shine = 0.60},
+    {.name = "Mur rampe", .bitmap = "mur.bmp", .diffuse = {1.00, 0.78, 0.50}, .specular = 0.20, .shine = 0.10},
+    {.name = "Plafond et tables", .bitmap = "plafon.bmp", .diffuse = {0.92, 0.86, 0.74}, .specular = 0.10, .shine = 0.10},
+    {.name = "Sol", .bitmap = "plafon.bmp", .diffuse = {0.62, 0.60, 0.58}, .specular = 0.30, .shine = 0.20},
+    {.name = "Noir", .bitmap = "tvset.bmp", .diffuse = {0.20, 0.20, 0.26}, .specular = 0.60, .shine = 0.35},
+    {.name = "Mur machines", .bitmap = "tvset.bmp", .diffuse = {0.30, 0.72, 0.42}, .specular = 0.40, .shine = 0.25},
+    {.name = "Mur salle", .bitmap = "tvset.bmp", .diffuse = {0.52, 0.28, 0.80}, .specular = 0.50, .shine = 0.30},
+    {.name = "Scene", .bitmap = "tvset.bmp", .diffuse = {0.95, 0.26, 0.16}, .specular = 0.60, .shine = 0.35},
+    {.name = "Sol salle", .bitmap = nullptr, .diffuse = {0.62, 0.14, 0.52}, .specular = 0.20, .shine = 0.20},
 };
 
 void writeTriple(TextOut& out, int32_t depth, const char* keyword, const Vec3& v) {
@@ -89,7 +92,7 @@ void writeMaterial(TextOut& out, int32_t number, const RoomMaterial& material) {
   out.line(2, "*MATERIAL_SELFILLUM 0.0000");
   out.line(2, "*MATERIAL_FALLOFF In");
   out.line(2, "*MATERIAL_XP_TYPE Filter");
-  writeDiffuseMap(out, number + 1, material.bitmap);
+  if (material.bitmap != nullptr) writeDiffuseMap(out, number + 1, material.bitmap);
   out.line(1, "}");
 }
 

@@ -1,8 +1,8 @@
-// Camera flight on the music. The show joins the target keys with straight lines and has only twenty of
-// them, so the target stands far beyond the walls: seen from the eye, a far point sliding along a chord
-// turns the view at a steady rate, and where two chords meet the target's change of course points along
-// the line of sight, which turns nothing. The turn rate is thus a staircase of small steps, with big steps
-// only on the accents the song gives. The eye, sampled densely, follows the view's heading smoothly.
+// Camera flight on the music: one shot per space, cut on the order starts where the song changes section,
+// and one doorway passed on a downbeat. In the passage the target stands far ahead along the way, so a far
+// point sliding between two keys turns the view at an almost steady rate; in the hall it rests on a point of
+// interest (the stage's screens, the tables) while the eye moves. The eye is sampled densely; a cut is two
+// eye samples and two target keys one tick apart.
 #include "tools/scene/camera_flight.h"
 
 #include <algorithm>
@@ -15,103 +15,102 @@ namespace {
 using namespace spiral;
 using namespace flight;
 
-// Until endTick, the view turns at a steady rate round the room's vertical.
-struct TurnStretch {
-  int32_t endTick;
-  double degreesPerSecond;
-};
-
-constexpr TurnStretch kTurnPlan[] = {
-    {.endTick = orderTick(4), .degreesPerSecond = 7.5},        // 3: the groove walks us in
-    {.endTick = orderTick(5), .degreesPerSecond = 8.5},        // 4: the lead lifts the pace a little
-    {.endTick = orderTick(5, 32), .degreesPerSecond = 16.0},   // 5: accent, the spiral opens ahead
-    {.endTick = orderTick(6), .degreesPerSecond = 12.0},
-    {.endTick = orderTick(6, 32), .degreesPerSecond = 12.0},   // 6: the build
-    {.endTick = orderTick(6, 56), .degreesPerSecond = 14.0},
-    {.endTick = orderTick(7), .degreesPerSecond = 16.0},       // the fill
-    {.endTick = orderTick(7, 32), .degreesPerSecond = 4.0},    // 7: breakdown, almost still
-    {.endTick = orderTick(8), .degreesPerSecond = 3.0},
-    {.endTick = orderTick(8, 24), .degreesPerSecond = 14.0},   // 8: the drop
-    {.endTick = orderTick(8, 48), .degreesPerSecond = 15.0},
-    {.endTick = orderTick(9), .degreesPerSecond = 16.0},
-    {.endTick = orderTick(9, 24), .degreesPerSecond = 17.0},   // 9: the peak
-    {.endTick = orderTick(9, 48), .degreesPerSecond = 17.0},
-    {.endTick = orderTick(10), .degreesPerSecond = 15.0},
-    {.endTick = orderTick(10, 16), .degreesPerSecond = 12.0},  // 10: the outro slows us down
-    {.endTick = orderTick(10, 32), .degreesPerSecond = 9.0},
-    {.endTick = orderTick(10, 48), .degreesPerSecond = 6.0},
-    // The riser: the wall of screens ahead. The last key lies past the flight's end, as the show wants
-    // one beyond every moment it evaluates.
-    {.endTick = orderTick(11, 8), .degreesPerSecond = 3.0},
-};
-static_assert(std::size(kTurnPlan) + 1 <= 20, "the show keeps twenty target keys");
-
-constexpr double kStartAngle = 15.0 * kDegree;  // the start wall well behind the eye
 constexpr double kTargetDistance = 300.0;
-constexpr double kLookInward = 12.0 * kDegree;  // a little across the corridor, towards the spiral's axis
-constexpr double kEyeSmoothing = 1.5;           // seconds over which the eye averages the view's heading
-constexpr double kEyeHeight = 3.3;
 
-double seconds(int32_t tick) { return static_cast<double>(tick) / kTicksPerSecond; }
-
-// A bump from 0 to 1 and back: up over [rise0, rise1], down over [fall0, fall1].
-double bump(double t, double rise0, double rise1, double fall0, double fall1) {
-  const auto ease = [](double a, double b, double x) {
-    const double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-  };
-  return ease(rise0, rise1, t) * (1.0 - ease(fall0, fall1, t));
+double ease(double u) {
+  const double t = std::clamp(u, 0.0, 1.0);
+  return t * t * (3.0 - 2.0 * t);
 }
 
-// The view's heading in the room's horizontal plane at time t (radians, 0 along x): straight lines
-// between the target keys, held before the first and after the last.
-double headingAt(double t) {
-  double heading = kStartAngle + std::numbers::pi * 0.5 + kLookInward;
-  double from = 0.0;
-  for (const TurnStretch& stretch : kTurnPlan) {
-    const double to = seconds(stretch.endTick);
-    const double rate = stretch.degreesPerSecond * kDegree;
-    if (t <= to) return heading + rate * std::max(0.0, t - from);
-    heading += rate * (to - from);
-    from = to;
-  }
-  return heading;
+// Slows to a stop at the end only.
+double easeOut(double u) {
+  const double t = std::clamp(u, 0.0, 1.0);
+  return 1.0 - (1.0 - t) * (1.0 - t);
 }
 
-// How far the view looks across the corridor, inwards: further while the breakdown holds still.
-double lookInwardAt(double t) {
-  return kLookInward + 20.0 * kDegree * bump(t, seconds(orderTick(7)), seconds(orderTick(7, 40)),
-                                              seconds(orderTick(8)), seconds(orderTick(8, 32)));
+// The view along the passage at angle, turned inwards by lookIn (radians) so it follows the bend.
+Vec3 alongThePassage(double angle, double lookIn) {
+  const Vec3 d = passageDirection(angle);
+  const Vec3 inward{-std::cos(angle), -std::sin(angle), 0.0};
+  return normalize(d * std::cos(lookIn) + inward * std::sin(lookIn));
 }
 
-// The eye keeps to the middle, drifts to the outer wall for the breakdown's long view and in towards
-// the inner wall for the peak's tighter turns.
-double eyeRadiusAt(double t) {
-  return 19.5 + 2.0 * bump(t, seconds(orderTick(7)), seconds(orderTick(7, 48)), seconds(orderTick(8)),
-                           seconds(orderTick(8, 32))) -
-         1.0 * bump(t, seconds(orderTick(9)), seconds(orderTick(9, 32)), seconds(orderTick(10)),
-                    seconds(orderTick(10, 48)));
+// A shot: the eye and the target in the room's frame at u, 0 to 1 over the shot.
+struct Shot {
+  int32_t fromOrder;
+  int32_t toOrder;  // the shot ends where this order starts
+  Vec3 (*eye)(double u);
+  Vec3 (*target)(double u);
+};
+
+// Order 3, the groove: walking into the low entrance towards the doorway.
+Vec3 entranceEye(double u) { return passagePoint((6.0 + 34.0 * u) * kDegree, 0.0, 2.1); }
+Vec3 entranceTarget(double u) {
+  const double angle = (6.0 + 34.0 * u) * kDegree;
+  return entranceEye(u) + alongThePassage(angle, 8.0 * kDegree) * kTargetDistance;
 }
 
-// The eye's angle round the axis: the heading averaged over a short window, less the look across.
-double eyeAngleAt(double t) {
-  constexpr int32_t kSteps = 60;
-  double sum = 0.0;
-  for (int32_t k = 0; k <= kSteps; ++k) {
-    sum += headingAt(t + kEyeSmoothing * (static_cast<double>(k) / kSteps - 0.5));
-  }
-  return sum / (kSteps + 1) - std::numbers::pi * 0.5 - lookInwardAt(t);
+// Orders 4 and 5, the lead and its variation: up the ramp, through the doorway into the hall of screens on
+// order 5's downbeat, rising to the middle of the tall hall.
+double rampAngle(double u) { return (95.0 + 120.0 * u) * kDegree; }
+Vec3 rampEye(double u) { return passagePoint(rampAngle(u), 0.0, 2.1 + 1.7 * ease((u - 0.5) / 0.3)); }
+Vec3 rampTarget(double u) { return rampEye(u) + alongThePassage(rampAngle(u), 7.0 * kDegree) * kTargetDistance; }
+
+// Order 6, the build: down the machine gallery.
+double machineAngle(double u) { return (266.0 + 52.0 * u) * kDegree; }
+Vec3 machineEye(double u) { return passagePoint(machineAngle(u), 0.0, 2.1); }
+Vec3 machineTarget(double u) {
+  return machineEye(u) + alongThePassage(machineAngle(u), 9.0 * kDegree) * kTargetDistance;
 }
 
-// Eye position in the room's frame.
-Vec3 eyeInRoom(double t) { return corridorPoint(eyeRadiusAt(t), eyeAngleAt(t), kEyeHeight); }
+// The middle of the wall of screens.
+const Vec3 kScreenWallCentre{kScreenRadius, 0.0, (kScreenBottom + kScreenTop) * 0.5};
 
-// The target, far along the heading and raised with the corridor's rise.
-Vec3 targetInRoom(double t) {
-  const double heading = headingAt(t);
-  const double pitch = std::atan(kRisePerTurn / (2.0 * std::numbers::pi * eyeRadiusAt(t)));
-  const Vec3 direction{std::cos(pitch) * std::cos(heading), std::cos(pitch) * std::sin(heading), std::sin(pitch)};
-  return eyeInRoom(t) + direction * kTargetDistance;
+// Order 7, the breakdown: on the balcony, almost still, the view panning from the tables below across the hall
+// to the stage.
+Vec3 balconyEye(double u) { return lerp(Vec3{-21.7, 1.5, kBalconyFloor + 2.4}, Vec3{-21.3, 0.3, kBalconyFloor + 2.3}, ease(u)); }
+Vec3 balconyTarget(double u) { return lerp(Vec3{2.0, -14.0, 1.0}, Vec3{23.0, 0.0, 6.0}, u); }
+
+// Order 8, the drop: down in the hall, low along the aisle between the tables towards the stage.
+Vec3 aisleEye(double u) { return {-18.5 + 15.0 * u, 0.5 * std::sin(u * std::numbers::pi), 2.1 + 0.2 * u}; }
+Vec3 aisleTarget(double) { return kScreenWallCentre; }
+
+// Order 9, the peak: a crane sweep along the side of the hall over the rows.
+Vec3 craneEye(double u) {
+  const double a = (235.0 + 70.0 * u) * kDegree;
+  return {16.0 * std::cos(a), 16.0 * std::sin(a), 6.5 - 1.5 * u};
+}
+Vec3 craneTarget(double) { return {2.0, 0.0, 0.8}; }
+
+// Order 10, the outro: from the floor up to the stage, slowing in front of the wall of screens.
+Vec3 stageEye(double u) { return lerp(Vec3{4.0, -6.0, 3.2}, Vec3{11.5, -0.5, 4.6}, easeOut(u)); }
+Vec3 stageTarget(double) { return kScreenWallCentre; }
+
+constexpr Shot kShots[] = {
+    {.fromOrder = 3, .toOrder = 4, .eye = entranceEye, .target = entranceTarget},
+    {.fromOrder = 4, .toOrder = 6, .eye = rampEye, .target = rampTarget},
+    {.fromOrder = 6, .toOrder = 7, .eye = machineEye, .target = machineTarget},
+    {.fromOrder = 7, .toOrder = 8, .eye = balconyEye, .target = balconyTarget},
+    {.fromOrder = 8, .toOrder = 9, .eye = aisleEye, .target = aisleTarget},
+    {.fromOrder = 9, .toOrder = 10, .eye = craneEye, .target = craneTarget},
+    {.fromOrder = 10, .toOrder = 11, .eye = stageEye, .target = stageTarget},
+};
+
+constexpr int32_t kEyeStep = 2048;  // eye samples every 0.43 s within a shot
+
+double shotFraction(const Shot& shot, int32_t tick) {
+  const int32_t from = orderTick(shot.fromOrder);
+  return static_cast<double>(tick - from) / (orderTick(shot.toOrder) - from);
+}
+
+// The ticks of a shot's samples: from its start every step, and its last tick; the last shot runs a
+// step past the flight, as the show wants a key beyond every moment it evaluates.
+std::vector<int32_t> shotTicks(const Shot& shot, int32_t step, bool last) {
+  std::vector<int32_t> ticks;
+  const int32_t end = orderTick(shot.toOrder);
+  for (int32_t t = orderTick(shot.fromOrder); t < end; t += step) ticks.push_back(t);
+  ticks.push_back(last ? end + step : end - 1);
+  return ticks;
 }
 
 // The target as the show evaluates it: straight lines between keys, the last key held.
@@ -127,9 +126,12 @@ Vec3 targetBetweenKeys(const std::vector<TargetKey>& keys, int32_t tick) {
 
 std::vector<TargetKey> buildTargetKeys() {
   std::vector<TargetKey> keys;
-  keys.push_back({0, placeInScene(targetInRoom(0.0)), {}, {}});
-  for (const TurnStretch& stretch : kTurnPlan) {
-    keys.push_back({stretch.endTick, placeInScene(targetInRoom(seconds(stretch.endTick))), {}, {}});
+  for (const Shot& shot : kShots) {
+    const bool last = &shot == &kShots[std::size(kShots) - 1];
+    const int32_t orderStep = kOrderTicks;
+    for (const int32_t tick : shotTicks(shot, orderStep, last)) {
+      keys.push_back({tick, placeInScene(shot.target(shotFraction(shot, tick))), {}, {}});
+    }
   }
   // Tangents as a smooth curve through the keys would have them; the show draws straight lines regardless.
   for (size_t k = 1; k + 1 < keys.size(); ++k) {
@@ -138,6 +140,17 @@ std::vector<TargetKey> buildTargetKeys() {
     keys[k].outTangent = slope;
   }
   return keys;
+}
+
+std::vector<PositionSample> buildEyeSamples() {
+  std::vector<PositionSample> samples;
+  for (const Shot& shot : kShots) {
+    const bool last = &shot == &kShots[std::size(kShots) - 1];
+    for (const int32_t tick : shotTicks(shot, kEyeStep, last)) {
+      samples.push_back({tick, placeInScene(shot.eye(shotFraction(shot, tick)))});
+    }
+  }
+  return samples;
 }
 
 // Axis and angle of a rotation matrix m[row][column], through its unit quaternion taken with w >= 0.
@@ -207,13 +220,12 @@ void frameRotation(const NodeFrame& frame, Vec3* axis, double* angle) {
 CameraFlight buildCameraFlight() {
   CameraFlight result;
   result.target = buildTargetKeys();
+  result.eye = buildEyeSamples();
   NodeFrame previous;
-  for (int32_t i = 0; i < kEyeSampleCount; ++i) {
-    const int32_t tick = i * kSampleStep;
-    const Vec3 eye = placeInScene(eyeInRoom(seconds(tick)));
-    result.eye.push_back({tick, eye});
-    const NodeFrame frame = lookAtFrame(eye, targetBetweenKeys(result.target, tick));
-    RotationSample sample{tick, {}, 0.0};
+  for (size_t i = 0; i < result.eye.size(); ++i) {
+    const PositionSample& s = result.eye[i];
+    const NodeFrame frame = lookAtFrame(s.position, targetBetweenKeys(result.target, s.tick));
+    RotationSample sample{s.tick, {}, 0.0};
     if (i == 0) {
       frameRotation(frame, &sample.axis, &sample.angle);
       result.cameraAtStart = frame;

@@ -9,9 +9,7 @@
 #include "tools/scene/vec3.h"
 
 namespace flight {
-constexpr int32_t kTicksPerFrame = 160;  // 30 frames a second
-constexpr int32_t kSampleStep = 9 * kTicksPerFrame;
-constexpr int32_t kEyeSampleCount = (kFlightTicks + kSampleStep - 1) / kSampleStep + 1;
+constexpr int32_t kTicksPerFrame = 160;  // the scene's frames: 30 a second
 }  // namespace flight
 
 struct PositionSample {

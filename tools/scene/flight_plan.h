@@ -19,7 +19,10 @@ constexpr int32_t orderTick(int32_t order, int32_t row = 0) {
   return (order - kFirstOrder) * kOrderTicks + row * kRowTicks;
 }
 
-// Where the turn rate may jump: the reveal into the spiral, the breakdown and the drop.
-constexpr int32_t kAccentTicks[] = {orderTick(kFlightAccentOrders[0]), orderTick(kFlightAccentOrders[1]),
-                                    orderTick(kFlightAccentOrders[2])};
+// The order starts where the flight cuts to the next space (the eye jumps between two samples one tick
+// apart), and so where the view may turn at once. Order 5 has no cut: the eye passes a doorway on its downbeat.
+constexpr int32_t kCutOrders[] = {4, 6, 7, 8, 9, 10};
+// The order starts inside the flight, each where the song changes section.
+constexpr int32_t kFirstInnerOrder = kFirstOrder + 1;
+constexpr int32_t kLastInnerOrder = kFirstOrder + kOrderCount - 1;
 }  // namespace flight

@@ -652,12 +652,13 @@ XmModule SongComposer::compose() {
     module.bpm = 125;
     module.linearFrequencies = true;
 
-    // The flight, one order each; the camera answers the accents at orders 5, 7 and 8.
+    // The flight, one order each and one space of the room each: the camera cuts into a new space on
+    // orders 4 and 6 to 10 and steps through a doorway on 5, so every one of them starts on a crash.
     const FlightOrder grooveEnters{.crash = true};
-    const FlightOrder leadA{.tune = &kHook};
+    const FlightOrder leadA{.tune = &kHook, .crash = true};
     const FlightOrder variation{.progression = &kSecondProgression, .tune = &kSecondTheme, .accent = true,
                                 .openHats = true, .arpOctave = 2};
-    const FlightOrder build{.tune = &kHookAnswer, .openHats = true, .arpStep = 2, .fill = true};
+    const FlightOrder build{.tune = &kHookAnswer, .crash = true, .openHats = true, .arpStep = 2, .fill = true};
     const FlightOrder drop{.tune = &kHook, .levels = kDropLevels, .accent = true, .openHats = true, .arpOctave = 2};
     const FlightOrder peak{.tune = &kHookPeak, .levels = kDropLevels, .crash = true, .openHats = true,
                            .arpOctave = 2};
