@@ -27,9 +27,6 @@ constexpr int32_t kRowsPerOrder = 64;
 constexpr int32_t kFirstCrosshairOrder = 1;
 // Orders 3 to 10: the 3D flight through the room.
 constexpr int32_t kFirst3DOrder = 3;
-// The flight's accents, each at row 0 of its order: the turn into the spiral, the breakdown
-// and the drop. The camera path changes its pace there and nowhere else.
-constexpr int32_t kFlightAccentOrders[] = {5, 7, 8};
 // Orders 11 to 16: the 2D stage's closing phase.
 constexpr int32_t kFirstClosingOrder = 11;
 // The show quits once the song reaches this order.
