@@ -118,11 +118,10 @@ int32_t readMaterialColour(SceneLoader& loader, const char* format,
   return 0;
 }
 
-// A mesh's vertex or face array: its count's keyword and log line, the least size of one
+// A mesh's vertex or face array: its count's log line, the least size of one
 // of its lines, the most elements it may have, the building calls that make and grow it,
 // and where the loader keeps its limits.
 struct ArrayKind {
-  const char* countKeyword;
   const char* logFormat;
   size_t lineBytes;
   int32_t limit;
@@ -131,21 +130,22 @@ struct ArrayKind {
   ArrayLimits MeshLimits::*limits;
 };
 
-constexpr ArrayKind kVertexArray{"*MESH_NUMVERTEX", "      [Num vertex: %d]", kVertexLineBytes,
+constexpr ArrayKind kVertexArray{"      [Num vertex: %d]", kVertexLineBytes,
                                  std::numeric_limits<int32_t>::max(), &SceneBuilder::allocVertices,
                                  &SceneBuilder::growVertices, &MeshLimits::vertices};
-constexpr ArrayKind kFaceArray{"*MESH_NUMFACES", "      [Num faces: %d]", kFaceLineBytes, Mesh::kMaxFaceCount,
+constexpr ArrayKind kFaceArray{"      [Num faces: %d]", kFaceLineBytes, Mesh::kMaxFaceCount,
                                &SceneBuilder::allocFaces, &SceneBuilder::growFaces, &MeshLimits::faces};
 
-// Whether element index of the array may be written: below the file's count, and held by
-// the store, which grows to take it. Growing pays the lines of the elements up to index
-// that no line has claimed yet from the file's room; only a number with more missing
-// lines before it than the rest of the file could hold is refused, and named once a mesh.
+// The line of the current token, for warnings; 0 past the end.
 int32_t currentLine(const SceneLoader& loader) {
   const Token* token = loader.currentToken();
   return token ? token->line : 0;
 }
 
+// Whether element index of the array may be written: below the file's count, and held by
+// the store, which grows to take it. Growing pays the lines of the elements up to index
+// that no line has claimed yet from the file's room; only a number with more missing
+// lines before it than the rest of the file could hold is refused, and named once a mesh.
 bool claimElement(SceneLoader& loader, const ArrayKind& kind, const char* lineKeyword, int32_t line, int32_t index) {
   ArrayLimits& array = loader.mesh.*kind.limits;
   if (!inRange(index, array.declared)) return false;
@@ -165,7 +165,8 @@ bool claimElement(SceneLoader& loader, const ArrayKind& kind, const char* lineKe
     array.claimed = need;
   }
   // A half again at a time, so lines one after another copy the array a few times only.
-  const int32_t wanted = std::min({array.declared, kind.limit, std::max(need, array.held + array.held / 2)});
+  const int64_t step = std::max<int64_t>(need, array.held + int64_t{array.held} / 2);
+  const auto wanted = static_cast<int32_t>(std::min<int64_t>({array.declared, kind.limit, step}));
   array.held = (loader.builder.*kind.grow)(wanted);
   return index < array.held;
 }
