@@ -300,8 +300,9 @@ case "$scenario" in
     echo "show lasted $((seconds / 10)).$((seconds % 10)) s from its first frame"
     grep -qx 'music: the sound device went away, the song plays on silently' "$work/stderr" ||
       fail "no line about the lost sound"
-    # The song reaches order 17 at 111.4 s: a device path left to fake its time ran 10 s late.
-    [ "$seconds" -ge 1080 ] && [ "$seconds" -le 1140 ] || fail "the show lasted $((seconds / 10)) s, not its song's"
+    # The song reaches order 17 at 111.4 s (113 s seen here, the sound's start included); a
+    # device path left to fake its time after the loss ran 120 s.
+    [ "$seconds" -ge 1080 ] && [ "$seconds" -le 1160 ] || fail "the show lasted $((seconds / 10)) s, not its song's"
     ;;
   no_sound_card)
     # libasound's own complaints are kept out: our one line says it all.
