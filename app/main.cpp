@@ -9,6 +9,7 @@
 #include "app/show_names.h"
 #include "ase/scene_loader.h"
 #include "platform/clock.h"
+#include "platform/display_loss.h"
 #include "platform/message_box.h"
 #include "platform/music_player.h"
 #include "platform/screen_size.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     showMessageBox(nullptr, reason, kCaption);
     return kExitNoWindow;
   }
+  catchDisplayLoss(kCaption, kExitNoWindow);
   SdlWindow* window = SdlWindow::create(WindowParams{kTitle, kClassName, 10, 10, kScreenWidth, kScreenHeight});
   if (!window) {
     showMessageBox(nullptr, "Cannot create the window", kCaption);

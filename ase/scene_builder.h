@@ -16,10 +16,13 @@ class SceneBuilder {
   virtual void setMaterialSpecular(int32_t index, float r, float g, float b) = 0;
   virtual void setMaterialPower(int32_t index, float power) = 0;
 
-  // Current mesh. The two array operations return how many elements the mesh now holds:
-  // the count asked for, or 0 when the memory could not be had.
+  // Current mesh. The array operations return how many elements the mesh now holds: the
+  // count asked for, or (alloc) 0 and (grow) what it held before when the memory could not
+  // be had. Grow keeps the elements set so far; the loader asks it for more only.
   virtual int32_t allocVertices(int32_t count) = 0;
   virtual int32_t allocFaces(int32_t faceCount) = 0;
+  virtual int32_t growVertices(int32_t count) = 0;
+  virtual int32_t growFaces(int32_t faceCount) = 0;
   virtual void setVertexPosition(int32_t index, float x, float y, float z) = 0;
   virtual void setVertexNormal(int32_t index, float x, float y, float z) = 0;
   virtual void setVertexUV(int32_t index, float u, float v) = 0;

@@ -118,7 +118,61 @@ int32_t readMaterialColour(SceneLoader& loader, const char* format,
   return 0;
 }
 
+// A mesh's vertex or face array: its count's log line, the least size of one
+// of its lines, the most elements it may have, the building calls that make and grow it,
+// and where the loader keeps its limits.
+struct ArrayKind {
+  const char* logFormat;
+  size_t lineBytes;
+  int32_t limit;
+  int32_t (SceneBuilder::*alloc)(int32_t);
+  int32_t (SceneBuilder::*grow)(int32_t);
+  ArrayLimits MeshLimits::*limits;
+};
+
+constexpr ArrayKind kVertexArray{"      [Num vertex: %d]", kVertexLineBytes,
+                                 std::numeric_limits<int32_t>::max(), &SceneBuilder::allocVertices,
+                                 &SceneBuilder::growVertices, &MeshLimits::vertices};
+constexpr ArrayKind kFaceArray{"      [Num faces: %d]", kFaceLineBytes, Mesh::kMaxFaceCount,
+                               &SceneBuilder::allocFaces, &SceneBuilder::growFaces, &MeshLimits::faces};
+
+// The line of the current token, for warnings; 0 past the end.
+int32_t currentLine(const SceneLoader& loader) {
+  const Token* token = loader.currentToken();
+  return token ? token->line : 0;
+}
+
+// Whether element index of the array may be written: below the file's count, and held by
+// the store, which grows to take it. Growing pays the lines of the elements up to index
+// that no line has claimed yet from the file's room; only a number with more missing
+// lines before it than the rest of the file could hold is refused, and named once a mesh.
+bool claimElement(SceneLoader& loader, const ArrayKind& kind, const char* lineKeyword, int32_t line, int32_t index) {
+  ArrayLimits& array = loader.mesh.*kind.limits;
+  if (!inRange(index, array.declared)) return false;
+  if (index < array.held) return true;
+  const int32_t need = index + 1;
+  if (need > array.claimed) {
+    const size_t cost = static_cast<size_t>(need - array.claimed) * kind.lineBytes;
+    if (cost > loader.lineRoom || need > kind.limit) {
+      if (!array.warned) {
+        std::fprintf(stderr, "warning: scene \"%s\" line %d: %s %d is numbered past what the file can hold; refused\n",
+                     loader.sourceName ? loader.sourceName : "(text)", line, lineKeyword, index);
+        array.warned = true;
+      }
+      return false;
+    }
+    loader.lineRoom -= cost;
+    array.claimed = need;
+  }
+  // A half again at a time, so lines one after another copy the array a few times only.
+  const int64_t step = std::max<int64_t>(need, array.held + int64_t{array.held} / 2);
+  const auto wanted = static_cast<int32_t>(std::min<int64_t>({array.declared, kind.limit, step}));
+  array.held = (loader.builder.*kind.grow)(wanted);
+  return index < array.held;
+}
+
 int32_t handleVertex(SceneLoader& loader) {
+  const int32_t line = currentLine(loader);
   int32_t index = 0;
   float xyz[3];
   if (loader.readIndexedVector(&index, xyz) != 0) return -1;
@@ -126,7 +180,7 @@ int32_t handleVertex(SceneLoader& loader) {
   float u = 0.0f;
   float v = 0.0f;
   drawVertexUV(u, v);  // drawn even for a refused line, so later draws stay the same
-  if (inRange(index, loader.mesh.vertexCount)) {
+  if (claimElement(loader, kVertexArray, "*MESH_VERTEX", line, index)) {
     loader.builder.setVertexPosition(index, xyz[0], xyz[1], xyz[2]);
     loader.builder.setVertexUV(index, u, v);
   } else {
@@ -136,13 +190,14 @@ int32_t handleVertex(SceneLoader& loader) {
 }
 
 int32_t handleFace(SceneLoader& loader) {
+  const int32_t lineNumber = currentLine(loader);
   FaceLine line{};
   if (!readFaceLine(loader, line)) return -1;
   if (!loader.log.discards()) {
     loader.log.logLine("         [Face %d: A: %d B: %d C: %d - No du material %d]", line.face, line.a, line.b, line.c,
                        line.material);
   }
-  if (inRange(line.face, loader.mesh.faceCount)) {
+  if (claimElement(loader, kFaceArray, "*MESH_FACE", lineNumber, line.face)) {
     loader.builder.setFace(line.face, line.a, line.b, line.c);
   } else {
     refuse(loader);
@@ -151,11 +206,12 @@ int32_t handleFace(SceneLoader& loader) {
 }
 
 int32_t handleVertexNormal(SceneLoader& loader) {
+  const int32_t line = currentLine(loader);
   int32_t index = 0;
   float xyz[3];
   if (loader.readIndexedVector(&index, xyz) != 0) return -1;
   if (!loader.log.discards()) loader.log.logLine("         [Normale %d: %f %f %f]", index, xyz[0], xyz[1], xyz[2]);
-  if (inRange(index, loader.mesh.vertexCount)) {
+  if (claimElement(loader, kVertexArray, "*MESH_VERTEXNORMAL", line, index)) {
     loader.builder.setVertexNormal(index, xyz[0], xyz[1], xyz[2]);
   } else {
     refuse(loader);
@@ -163,52 +219,30 @@ int32_t handleVertexNormal(SceneLoader& loader) {
   return 0;
 }
 
-// How many of count elements, of lines lineBytes long at least, to make room for. A count
-// beyond what the rest of the text can hold (a damaged or hostile file) is cut before any
-// memory is taken for it, said on standard error and counted as refused; it gets half of
-// the room left, so that the counts after it still find room for their lines.
-int32_t grantCount(SceneLoader& loader, const char* keyword, int32_t count, size_t lineBytes, int32_t limit) {
+// How many of count elements to make room for at once: no more than the rest of the text
+// can hold lines for, from a room all meshes share, so that damaged or hostile counts take
+// no memory the file cannot fill. Lines past the grant grow the array as they come.
+int32_t grantCount(SceneLoader& loader, const ArrayKind& kind, int32_t count) {
   // n lines take n x lineBytes but for the last one's ending blank.
   const size_t room = std::min(loader.bytesLeft() + 1, loader.elementRoom);
-  size_t granted = static_cast<size_t>(count);
-  if (granted > room / lineBytes || count > limit) {
-    granted = std::min({granted, room / 2 / lineBytes, static_cast<size_t>(limit)});
-    std::fprintf(stderr, "warning: scene \"%s\" line %d: %s %d is more than the rest of the file can hold; %zu kept\n",
-                 loader.sourceName ? loader.sourceName : "(text)", loader.currentToken()->line, keyword, count,
-                 granted);
-    refuse(loader);
-  }
-  loader.elementRoom = room - granted * lineBytes;
+  if (loader.lineRoom == SIZE_MAX) loader.lineRoom = loader.bytesLeft() + 1;
+  const size_t granted = std::min({static_cast<size_t>(count), room / kind.lineBytes, static_cast<size_t>(kind.limit)});
+  loader.elementRoom = room - granted * kind.lineBytes;
   return static_cast<int32_t>(granted);
 }
 
-// A mesh's vertex or face count: the array's keyword, log line, least line size and limit,
-// the building call that makes it, and where the loader keeps the count it was given.
-struct ArrayCount {
-  const char* keyword;
-  const char* logFormat;
-  size_t lineBytes;
-  int32_t limit;
-  int32_t (SceneBuilder::*alloc)(int32_t);
-  int32_t MeshLimits::*granted;
-};
-
-constexpr ArrayCount kVertexCount{"*MESH_NUMVERTEX", "      [Num vertex: %d]", kVertexLineBytes,
-                                  std::numeric_limits<int32_t>::max(), &SceneBuilder::allocVertices,
-                                  &MeshLimits::vertexCount};
-constexpr ArrayCount kFaceCount{"*MESH_NUMFACES", "      [Num faces: %d]", kFaceLineBytes, Mesh::kMaxFaceCount,
-                                &SceneBuilder::allocFaces, &MeshLimits::faceCount};
-
-int32_t handleCount(SceneLoader& loader, const ArrayCount& array) {
+int32_t handleCount(SceneLoader& loader, const ArrayKind& kind) {
   if (loader.expectKind(Int) != 0) return -1;
   const int32_t count = loader.currentToken()->value.integer;
-  loader.log.logLine(array.logFormat, count);
+  loader.log.logLine(kind.logFormat, count);
   if (!loader.mesh.begun || count < 0) {
     refuse(loader);
     return 0;
   }
-  const int32_t granted = grantCount(loader, array.keyword, count, array.lineBytes, array.limit);
-  loader.mesh.*array.granted = (loader.builder.*array.alloc)(granted);
+  ArrayLimits& array = loader.mesh.*kind.limits;
+  array = ArrayLimits{count, 0, 0, false};
+  array.held = (loader.builder.*kind.alloc)(grantCount(loader, kind, count));
+  array.claimed = array.held;
   return 0;
 }
 
@@ -360,7 +394,8 @@ int32_t handleMapInfo(SceneLoader& loader, int32_t) { return logString(loader, "
 int32_t handleGeomObject(SceneLoader& loader, int32_t) {
   loader.log.logLine("[New Object]");
   loader.builder.beginMesh();
-  loader.mesh = MeshLimits{true, -1, -1};
+  loader.mesh = MeshLimits{};
+  loader.mesh.begun = true;
   return blockResult(loader);
 }
 
@@ -408,8 +443,8 @@ int32_t handleNodeTm(SceneLoader& loader, int32_t code) {
 
 int32_t handleMesh(SceneLoader& loader, int32_t code) {
   switch (code) {
-    case 1: return handleCount(loader, kVertexCount);
-    case 2: return handleCount(loader, kFaceCount);
+    case 1: return handleCount(loader, kVertexArray);
+    case 2: return handleCount(loader, kFaceArray);
     case 3: return logInt(loader, "      [Num T-Vertex: %d]");
     case 4: return logBlock(loader, "      [Liste de Vertex:] ");
     case 5: return handleVertex(loader);

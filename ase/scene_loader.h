@@ -28,13 +28,22 @@ enum LoadError : int32_t {
 // Known blocks nest by recursion; deeper files are stopped, not followed.
 constexpr int32_t kMaxBlockDepth = 256;
 
-// What the loader knows of the mesh being built: whether there is one, and the counts its
-// arrays were given (-1 before they are declared, and with no mesh), so vertex, normal and
-// face lines outside them are refused.
+// One array of the mesh being built: the count the file declared (-1 before it is declared,
+// and with no mesh), so lines numbered outside it are refused; how many elements the store
+// holds, which grows as lines arrive; and how many of them the loader has paid for from
+// the file's room.
+struct ArrayLimits {
+  int32_t declared = -1;
+  int32_t held = 0;
+  int32_t claimed = 0;
+  bool warned = false;  // a line past the file's room has been named once
+};
+
+// What the loader knows of the mesh being built: whether there is one, and its arrays.
 struct MeshLimits {
   bool begun = false;
-  int32_t vertexCount = -1;
-  int32_t faceCount = -1;
+  ArrayLimits vertices;
+  ArrayLimits faces;
 };
 
 class SceneLoader {
@@ -84,11 +93,15 @@ class SceneLoader {
   int32_t bezierCounter = 0;
   MeshLimits mesh;
   // Bytes of the text still free for the vertex and face lines of counts granted from
-  // here on: each count granted takes its lines' least size from it, so the arrays of
-  // all meshes together never outgrow the file.
+  // here on: each count granted takes its lines' least size from it, so the arrays that
+  // all meshes get up front never outgrow the file.
   size_t elementRoom = SIZE_MAX;
-  // Lines read and logged but not handed to the store (out of range, no mesh...), and
-  // counts cut to what the file can hold.
+  // Bytes of the text still free for the lines that arrays grow by past what their count
+  // was granted: a line numbered n pays for the elements up to n that no line has yet,
+  // so lines that are there always fit, and numbers with gaps cannot outgrow the file.
+  size_t lineRoom = SIZE_MAX;
+  // Lines read and logged but not handed to the store (out of range, no mesh, numbered
+  // past what the file can hold).
   int32_t refusedLines = 0;
   // How many blocks were still open when the text ended inside them (0 for a whole file).
   int32_t openBlocksAtEnd = 0;

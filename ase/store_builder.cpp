@@ -40,6 +40,16 @@ int32_t StoreBuilder::allocFaces(int32_t faceCount) {
   return currentMesh().indexCount / 3;
 }
 
+int32_t StoreBuilder::growVertices(int32_t count) {
+  currentMesh().growVertices(count);
+  return currentMesh().vertexCount;
+}
+
+int32_t StoreBuilder::growFaces(int32_t faceCount) {
+  currentMesh().growFaces(faceCount);
+  return currentMesh().indexCount / 3;
+}
+
 void StoreBuilder::setVertexPosition(int32_t index, float x, float y, float z) {
   currentMesh().setVertexPosition(index, x, y, z);
 }

@@ -20,6 +20,8 @@ class StoreBuilder : public SceneBuilder {
   void setMaterialPower(int32_t index, float power) override;
   int32_t allocVertices(int32_t count) override;
   int32_t allocFaces(int32_t faceCount) override;
+  int32_t growVertices(int32_t count) override;
+  int32_t growFaces(int32_t faceCount) override;
   void setVertexPosition(int32_t index, float x, float y, float z) override;
   void setVertexNormal(int32_t index, float x, float y, float z) override;
   void setVertexUV(int32_t index, float u, float v) override;

@@ -178,8 +178,25 @@ void MusicPlayer::catchUpSilently() {
   }
 }
 
+bool MusicPlayer::deviceLost() const {
+  return device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+}
+
+// The device went away mid-song (its sound server ended, a card was pulled): SDL stops it.
+// The song goes on silently against the clock from the frame last heard, so the show keeps
+// its time; the sound does not come back for the rest of the run.
+void MusicPlayer::playOnSilently() {
+  const int64_t heard = std::max<int64_t>(0, timeline.frameLeavingDevice(clock->microseconds()));
+  closeDevice();  // waits for the audio thread: the module is the main thread's from here
+  silentFrames = timeline.framesHandedOver();
+  startUs = clock->microseconds() - heard * kMicrosecondsPerSecond / rate;
+  silentPath = true;
+  std::fprintf(stderr, "music: the sound device went away, the song plays on silently\n");
+}
+
 int64_t MusicPlayer::heardFrame() {
   if (!playing.load()) return -1;
+  if (!silentPath && deviceLost()) playOnSilently();
   if (silentPath) {
     catchUpSilently();
     return silentFrames;
@@ -210,6 +227,7 @@ void MusicPlayer::reportHeard(int64_t heardFrames) {
 
 bool MusicPlayer::finished() {
   if (!playing.load()) return false;
+  if (!silentPath && deviceLost()) playOnSilently();
   if (silentPath) {
     catchUpSilently();
     return module.ended();

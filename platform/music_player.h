@@ -86,6 +86,8 @@ class MusicPlayer final : public SongPosition {
   bool openDevice(bool realTimeOnly);
   void closeDevice();
   void catchUpSilently();
+  bool deviceLost() const;
+  void playOnSilently();
   void reportHeard(int64_t heardFrames);
 
   MusicOptions options;

@@ -1,6 +1,7 @@
 // Meshes: vertex and index arrays in the draw's layout, filled by the building operations.
 #include "scene/mesh.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <new>
@@ -30,6 +31,28 @@ int32_t Mesh::allocFaces(int32_t faceCount) {
   // Cleared: a face never set is the degenerate triangle (0, 0, 0), which draws nothing.
   indices = faceCount > 0 ? new (std::nothrow) Index[static_cast<std::size_t>(faceCount) * 3]() : nullptr;
   indexCount = indices ? faceCount * 3 : 0;
+  return 0;
+}
+
+int32_t Mesh::growVertices(int32_t count) {
+  assert(count >= vertexCount);
+  auto* grown = new (std::nothrow) Vertex[static_cast<std::size_t>(count)]();
+  if (!grown) return 0;
+  std::copy(vertices, vertices + vertexCount, grown);
+  delete[] vertices;
+  vertices = grown;
+  vertexCount = count;
+  return 0;
+}
+
+int32_t Mesh::growFaces(int32_t faceCount) {
+  assert(faceCount >= indexCount / 3 && faceCount <= kMaxFaceCount);
+  auto* grown = new (std::nothrow) Index[static_cast<std::size_t>(faceCount) * 3]();
+  if (!grown) return 0;
+  std::copy(indices, indices + indexCount, grown);
+  delete[] indices;
+  indices = grown;
+  indexCount = faceCount * 3;
   return 0;
 }
 

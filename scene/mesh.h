@@ -28,6 +28,9 @@ class Mesh {
   // index before it calls them (an array that could not be had has a count of 0).
   int32_t allocVertices(int32_t count);
   int32_t allocFaces(int32_t faceCount);
+  // The arrays made longer, keeping what is set; unchanged when the memory cannot be had.
+  int32_t growVertices(int32_t count);
+  int32_t growFaces(int32_t faceCount);
   int32_t setVertexPosition(int32_t index, float x, float y, float z);
   int32_t setVertexNormal(int32_t index, float x, float y, float z);
   int32_t setVertexUV(int32_t index, float u, float v);

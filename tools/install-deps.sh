@@ -11,7 +11,7 @@ PACKAGES=(
   assimp-utils libassimp-dev
   libosmesa6-dev libgl-dev libegl-dev
   clang libclang-rt-14-dev
-  xvfb xauth openbox wmctrl xdotool x11-utils imagemagick ffmpeg
+  xvfb xauth openbox wmctrl xdotool x11-utils imagemagick ffmpeg pulseaudio
   tesseract-ocr tesseract-ocr-eng
 )
 if [ "${1:-}" = "--run-only" ]; then

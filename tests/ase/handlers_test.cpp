@@ -249,6 +249,20 @@ TEST_P(RefusedLine, NeverReachesTheBuilder) {
   EXPECT_EQ(run.warnings, GetParam().warnings);
 }
 
+// A count of 100 over ten lines: the ten are kept, and the ninety missing are no fault of
+// theirs, so nothing is refused or said.
+TEST(RefusedLine, TenLinesUnderACountOfAHundredAreAllKept) {
+  std::string lines;
+  for (int i = 0; i < 10; ++i) lines += "*MESH_VERTEX " + std::to_string(i) + " 1.0 2.0 3.0\n";
+  const LoadRun run = loadText(mesh("*MESH_NUMVERTEX 100\n" + lines));
+  EXPECT_EQ(std::count_if(run.calls.begin(), run.calls.end(),
+                          [](const std::string& call) { return call.rfind("setVertexPosition(", 0) == 0; }),
+            10);
+  EXPECT_EQ(run.calls.back().rfind("setVertexUV(9, ", 0), 0u);
+  EXPECT_EQ(run.refusedLines, 0);
+  EXPECT_EQ(run.warnings, "");
+}
+
 const std::string kFace = "*MESH_FACE 0: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0 *MESH_SMOOTHING 2 *MESH_MTLID 1";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,24 +282,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CountsAreThoseOfTheCurrentMesh",
                     mesh("*MESH_NUMVERTEX 1") + "*GEOMOBJECT { *MESH_VERTEX 0 1.0 1.0 1.0 }",
                     {"beginMesh()", "allocVertices(1)", "beginMesh()"}, 1, ""},
-        // A count beyond the lines the rest of the file can hold (a vertex line takes 24 bytes
-        // at least, a face line 41) is cut before any memory is taken for it: to half of
-        // what is left, so that later counts still find room.
+        // A count beyond the lines the rest of the file can hold (a vertex line takes 21 bytes
+        // at least, a face line 41) gets no more memory up front than those lines need; the
+        // lines that are there grow the array and are all kept, with nothing to warn about.
         RefusedCase{"VertexCountBeyondTheFile",
                     mesh("*MESH_NUMVERTEX 100000000\n*MESH_VERTEX 0 1.0 2.0 3.0\n*MESH_VERTEX 1 1.0 2.0 3.0"),
-                    {"beginMesh()", "allocVertices(1)", "setVertexPosition(0, 1, 2, 3)",
-                     "setVertexUV(0, 0.546875, 0.640625)"},
-                    2,
-                    "warning: scene \"(text)\" line 3: *MESH_NUMVERTEX 100000000 is more than the rest of the file can "
-                    "hold; 1 kept\n"},
+                    {"beginMesh()", "allocVertices(2)", "setVertexPosition(0, 1, 2, 3)",
+                     "setVertexUV(0, 0.546875, 0.640625)", "setVertexPosition(1, 1, 2, 3)",
+                     "setVertexUV(1, 0.0625, 0.96875)"},
+                    0, ""},
         RefusedCase{"FaceCountBeyondTheFile", mesh("*MESH_NUMFACES 16777216\n" + kFace),
-                    {"beginMesh()", "allocFaces(1)", "setFace(0, 0, 2, 3)"}, 1,
-                    "warning: scene \"(text)\" line 3: *MESH_NUMFACES 16777216 is more than the rest of the file can "
-                    "hold; 1 kept\n"},
+                    {"beginMesh()", "allocFaces(2)", "setFace(0, 0, 2, 3)"}, 0, ""},
         RefusedCase{"FaceCountBeyondTheIndices", mesh("*MESH_NUMFACES 715827883\n" + kFace),
-                    {"beginMesh()", "allocFaces(1)", "setFace(0, 0, 2, 3)"}, 1,
-                    "warning: scene \"(text)\" line 3: *MESH_NUMFACES 715827883 is more than the rest of the file can "
-                    "hold; 1 kept\n"},
+                    {"beginMesh()", "allocFaces(2)", "setFace(0, 0, 2, 3)"}, 0, ""},
         // The shortest lines there are still get their count: the least sizes are not guessed high.
         RefusedCase{"ShortestVertexLinesKeepTheirCount",
                     "*GEOMOBJECT { *MESH_NUMVERTEX 2 *MESH_VERTEX 0 0. 0. 0. *MESH_VERTEX 1 0. 0. 0.",
@@ -297,25 +306,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "*GEOMOBJECT { *MESH_NUMFACES 2 *MESH_FACE 0 A 1 B 2 C 3 d e f g h i j k "
                     "*MESH_FACE 1 A 4 B 5 C 6 d e f g h i j k 7",
                     {"beginMesh()", "allocFaces(2)", "setFace(0, 1, 2, 3)", "setFace(1, 4, 5, 6)"}, 0, ""},
-        RefusedCase{"OneFaceMoreThanTheShortestLinesHold",
+        RefusedCase{"AFaceCountPastTheLinesGetsRoomForThem",
                     "*GEOMOBJECT { *MESH_NUMFACES 3 *MESH_FACE 0 A 1 B 2 C 3 d e f g h i j k "
                     "*MESH_FACE 1 A 4 B 5 C 6 d e f g h i j k 7",
-                    {"beginMesh()", "allocFaces(1)", "setFace(0, 1, 2, 3)"}, 2,
-                    "warning: scene \"(text)\" line 1: *MESH_NUMFACES 3 is more than the rest of the file can hold; "
-                    "1 kept\n"},
+                    {"beginMesh()", "allocFaces(2)", "setFace(0, 1, 2, 3)", "setFace(1, 4, 5, 6)"}, 0, ""},
         RefusedCase{"ADamagedCountLeavesRoomForTheNextMesh",
                     "*GEOMOBJECT { *MESH_NUMVERTEX 100000000 } *GEOMOBJECT { *MESH_NUMVERTEX 1 *MESH_VERTEX 0 0. 0. 0. }",
-                    {"beginMesh()", "allocVertices(1)", "beginMesh()", "allocVertices(1)", "setVertexPosition(0, 0, 0, 0)",
-                     "setVertexUV(0, 0.546875, 0.640625)"},
-                    1,
-                    "warning: scene \"(text)\" line 1: *MESH_NUMVERTEX 100000000 is more than the rest of the file can "
-                    "hold; 1 kept\n"},
-        // The room is shared: counts of later meshes cannot claim the same lines again.
-        RefusedCase{"CountsShareTheRestOfTheFile",
-                    "*GEOMOBJECT { *MESH_NUMVERTEX 2 } *GEOMOBJECT { *MESH_NUMVERTEX 1 } *MESH_VERTEX 0 0. 0. 0.",
-                    {"beginMesh()", "allocVertices(2)", "beginMesh()", "allocVertices(0)"}, 2,
-                    "warning: scene \"(text)\" line 1: *MESH_NUMVERTEX 1 is more than the rest of the file can hold; "
-                    "0 kept\n"}),
+                    {"beginMesh()", "allocVertices(2)", "beginMesh()", "allocVertices(0)", "growVertices(1)",
+                     "setVertexPosition(0, 0, 0, 0)", "setVertexUV(0, 0.546875, 0.640625)"},
+                    0, ""},
+        // The two meshes of a fuzzed file: the empty first one's count takes the room up
+        // front, and the second still keeps every line it has.
+        RefusedCase{"AnEmptyMeshLeavesTheNextOneItsLines",
+                    "*GEOMOBJECT { *MESH_NUMVERTEX 3 }\n*GEOMOBJECT { *MESH_NUMVERTEX 3\n*MESH_VERTEX 0 1. 2. 3.\n"
+                    "*MESH_VERTEX 1 4. 5. 6.\n*MESH_VERTEX 2 7. 8. 9.\n}",
+                    {"beginMesh()", "allocVertices(3)", "beginMesh()", "allocVertices(1)",
+                     "setVertexPosition(0, 1, 2, 3)", "setVertexUV(0, 0.546875, 0.640625)", "growVertices(2)",
+                     "setVertexPosition(1, 4, 5, 6)", "setVertexUV(1, 0.0625, 0.96875)", "growVertices(3)",
+                     "setVertexPosition(2, 7, 8, 9)", "setVertexUV(2, 0.6875, 0.515625)"},
+                    0, ""},
+        // A number far past what the file can hold lines for would take memory no file
+        // fills: that one line is refused and named, once a mesh; the lines that fit stay.
+        RefusedCase{"ANumberPastTheFileIsRefused",
+                    mesh("*MESH_NUMVERTEX 2000000000\n*MESH_VERTEX 1999999999 1. 2. 3.\n*MESH_VERTEX 1999999998 1. 2. 3.\n"
+                         "*MESH_VERTEX 0 1. 2. 3."),
+                    {"beginMesh()", "allocVertices(3)", "setVertexPosition(0, 1, 2, 3)",
+                     "setVertexUV(0, 0.6875, 0.515625)"},
+                    2,
+                    "warning: scene \"(text)\" line 4: *MESH_VERTEX 1999999999 is numbered past what the file can "
+                    "hold; refused\n"}),
     [](const testing::TestParamInfo<RefusedCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace

@@ -56,6 +56,20 @@ class RecordingBuilder : public SceneBuilder {
     record("allocFaces(%d)", count);
     return count;
   }
+  int32_t growVertices(int32_t count) override {
+    checkMesh();
+    if (count <= vertexCount) std::abort();
+    vertexCount = count;
+    record("growVertices(%d)", count);
+    return count;
+  }
+  int32_t growFaces(int32_t count) override {
+    checkMesh();
+    if (count <= faceCount || count > Mesh::kMaxFaceCount) std::abort();
+    faceCount = count;
+    record("growFaces(%d)", count);
+    return count;
+  }
   void setVertexPosition(int32_t index, float x, float y, float z) override {
     checkMesh();
     check(index, vertexCount);

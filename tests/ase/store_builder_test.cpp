@@ -70,7 +70,7 @@ TEST(StoreBuilder, CountsBeyondTheFileGetOnlyWhatItCanHold) {
       "*MESH_FACE 0: A: 0 B: 1 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n} }";
   testing::internal::CaptureStderr();
   EXPECT_EQ(loader.loadSceneBuffer(text.data(), text.size()), kLoadDone);
-  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   ASSERT_NE(store.meshHead, nullptr);
   const Mesh& mesh = *store.meshHead;
   EXPECT_GE(mesh.vertexCount, 2);
@@ -79,9 +79,44 @@ TEST(StoreBuilder, CountsBeyondTheFileGetOnlyWhatItCanHold) {
   EXPECT_GE(mesh.indexCount, 3);
   EXPECT_LE(mesh.indexCount, static_cast<int32_t>(text.size()));
   EXPECT_EQ(mesh.indices[1], 1);
-  EXPECT_EQ(loader.refusedLines, 2);
-  EXPECT_NE(said.find("*MESH_NUMVERTEX 100000000 is more than the rest of the file can hold"), std::string::npos);
-  EXPECT_NE(said.find("*MESH_NUMFACES 16777216 is more than the rest of the file can hold"), std::string::npos);
+  EXPECT_EQ(loader.refusedLines, 0);
+}
+
+size_t storeBytes(const SceneStore& store) {
+  size_t bytes = 0;
+  for (const Mesh* mesh = store.meshHead; mesh; mesh = mesh->next) {
+    bytes += sizeof(Vertex) * static_cast<size_t>(mesh->vertexCount) + sizeof(Index) * static_cast<size_t>(mesh->indexCount);
+  }
+  return bytes;
+}
+
+// A hostile file: many meshes, each declaring the largest counts and numbering its few
+// lines far apart. What the store holds stays a small multiple of the file, whatever the
+// counts say, while honest lines beside them all land.
+TEST(StoreBuilder, LyingCountsAndNumbersWithGapsStayBoundedByTheFile) {
+  SceneStore store(nullptr);
+  SceneLog log(SceneLog::Sink::Null);
+  StoreBuilder builder(store);
+  SceneLoader loader(builder, log);
+  std::string text;
+  for (int m = 0; m < 2000; ++m) {
+    text += "*GEOMOBJECT { *MESH_NUMVERTEX 2147483647 *MESH_NUMFACES 715827882\n";
+    for (int k = 1; k <= 3; ++k) {
+      const std::string number = std::to_string(k * 20000 + m);
+      text += "*MESH_VERTEX " + number + " 1. 2. 3.\n*MESH_VERTEXNORMAL " + number + " 0. 1. 0.\n";
+      text += "*MESH_FACE " + number + ": A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 1 *MESH_MTLID 0\n";
+    }
+    text += "}\n";
+  }
+  text += "*GEOMOBJECT { *MESH_NUMVERTEX 3 *MESH_VERTEX 0 1. 2. 3. *MESH_VERTEX 1 4. 5. 6. *MESH_VERTEX 2 7. 8. 9. }";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(loader.loadSceneBuffer(text.data(), text.size()), kLoadDone);
+  testing::internal::GetCapturedStderr();
+  EXPECT_LE(storeBytes(store), 8 * text.size());
+  const Mesh* last = store.meshHead;
+  while (last->next) last = last->next;
+  ASSERT_EQ(last->vertexCount, 3);
+  EXPECT_EQ(last->vertices[2].z, 9.0f);
 }
 
 }  // namespace

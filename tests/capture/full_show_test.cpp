@@ -68,11 +68,11 @@ void onFrame(void* context, int64_t frame, int32_t order, int32_t row, const Sur
 class CountingSink final : public FrameSink {
  public:
   bool begin(int32_t, int32_t, int32_t, int32_t, std::string*) override { return true; }
-  bool writeFrame(const uint8_t*, int32_t) override {
+  bool writeFrame(const uint8_t*, int32_t, std::string*) override {
     ++frames;
     return true;
   }
-  bool writeAudio(const int16_t*, int32_t count) override {
+  bool writeAudio(const int16_t*, int32_t count, std::string*) override {
     audioFrames += count;
     return true;
   }

@@ -6,12 +6,12 @@ set -euo pipefail
 scenario=$1 program=$2 probe=$3 data=$4
 title="Zot!Studios Invitation to the ZOT!Party 00"
 work=$(mktemp -d)
-app="" wm="" xvfb=""
+app="" wm="" xvfb="" pulse=""
 
 cleanup() {
-  for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
+  for pid in $app $wm $xvfb $pulse; do kill "$pid" 2>/dev/null || true; done
   sleep 0.2
-  for pid in $app $wm $xvfb; do kill -9 "$pid" 2>/dev/null || true; done
+  for pid in $app $wm $xvfb $pulse; do kill -9 "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,17 +27,35 @@ start_display() {
   wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
 }
 
-# start_program FOLDER ARGS...: runs zotintro from FOLDER with the present probe.
+# start_program FOLDER ARGS...: runs zotintro from FOLDER with the present probe, on SDL's
+# dummy audio unless SDL_AUDIODRIVER names another driver.
 start_program() {
   local folder=$1
   shift
-  export SDL_AUDIODRIVER=dummy
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   unset SDL_VIDEODRIVER
   launched=$(now_ns)
   (cd "$folder" && exec env LD_PRELOAD="$probe" ZOT_PRESENT_LOG="$work/presents" "$program" "$@") \
     >"$work/stdout" 2>"$work/stderr" &
   app=$!
 }
+
+# start_pulse: a PulseAudio of our own on a null sink, in a private runtime folder (started
+# again on the same socket after it was killed); its pid in pulse, PULSE_SERVER set to it.
+start_pulse() {
+  mkdir -p "$work/pulse-run" "$work/pulse-home"
+  rm -f "$work/pulse.sock"
+  XDG_RUNTIME_DIR="$work/pulse-run" HOME="$work/pulse-home" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    --use-pid-file=no -L module-null-sink \
+    -L "module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1" >>"$work/pulse.log" 2>&1 &
+  pulse=$!
+  for _ in $(seq 100); do [ -S "$work/pulse.sock" ] && break; sleep 0.1; done
+  [ -S "$work/pulse.sock" ] || fail "PulseAudio did not start"
+  export PULSE_SERVER="unix:$work/pulse.sock"
+}
+
+# children_of PID: the processes PID started that still run.
+children_of() { { pgrep -P "$1" 2>/dev/null || true; } | tr '\n' ' '; }
 
 # find_window TITLE: the id of the managed window with exactly that title (10 s at most).
 find_window() {
@@ -221,6 +239,70 @@ case "$scenario" in
     [ "$status" = 4 ] || fail "exit status $status without the pictures"
     grep -q '^picture "wubo-kezlogo.bmp": No such file or directory$' "$work/stderr" || fail "no word of the picture"
     ! grep -q 'zotintro.xm' "$work/stderr" || fail "a second failure followed"
+    ;;
+  display_lost)
+    # The X server killed mid-show: our one line and the "no display" status, not Xlib's
+    # message and a set-up failure's status; nothing left running.
+    start_display 1024 768
+    start_program "$data" 1
+    find_window "$title" >/dev/null
+    sleep 1
+    before=$(presents)
+    kill -9 "$xvfb"
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=""
+    children=$(children_of "$app")
+    wait_exit 5
+    [ "$status" = 2 ] || fail "exit status $status after the display went away"
+    [ "$before" -gt 10 ] || fail "no frames before the display went away"
+    grep -qx 'zotintro: the display went away; the show ends' "$work/stderr" || fail "no line of ours"
+    ! grep -qi 'X connection\|XIO\|X server' "$work/stderr" || fail "Xlib spoke"
+    [ -z "$children" ] || fail "processes left behind: $children"
+    ;;
+  sound_lost)
+    # The sound server killed mid-show: one line, the show goes on in time to the next
+    # Escape; the server coming back brings no second line and no trouble.
+    start_pulse
+    start_display 1024 768
+    SDL_AUDIODRIVER=pulseaudio start_program "$data" 1
+    id=$(find_window "$title")
+    sleep 2
+    grep -q '^music: ' "$work/stderr" && fail "the show did not play through PulseAudio"
+    kill -9 "$pulse"
+    wait "$pulse" 2>/dev/null || true
+    for _ in $(seq 50); do grep -q '^music: ' "$work/stderr" && break; sleep 0.1; done
+    grep -qx 'music: the sound device went away, the song plays on silently' "$work/stderr" ||
+      fail "no line about the lost sound"
+    lost=$(presents)
+    start_pulse
+    sleep 3
+    kill -0 "$app" 2>/dev/null || fail "the show ended without its sound"
+    [ "$(presents)" -gt $((lost + 60)) ] || fail "frames stopped after the sound went ($lost -> $(presents))"
+    [ -z "$(children_of "$app")" ] || fail "processes started: $(children_of "$app")"
+    send_escape "$id"
+    wait_exit 2
+    [ "$status" = 0 ] || fail "exit status $status after Escape"
+    [ "$(grep -c '^music: ' "$work/stderr")" = 1 ] || fail "more than one line about the sound"
+    ;;
+  sound_lost_whole_show)
+    # The sound server killed 3 s in: the song goes on silently, in time, to its end.
+    start_pulse
+    start_display 1024 768
+    SDL_AUDIODRIVER=pulseaudio start_program "$data" 1
+    find_window "$title" >/dev/null
+    sleep 3
+    kill -9 "$pulse"
+    wait "$pulse" 2>/dev/null || true
+    wait_exit 170
+    [ "$status" = 0 ] || fail "exit status $status at the song's end"
+    first_ns=$(head -1 "$work/presents")
+    seconds=$(( ($(now_ns) - first_ns) / 100000000 ))
+    echo "show lasted $((seconds / 10)).$((seconds % 10)) s from its first frame"
+    grep -qx 'music: the sound device went away, the song plays on silently' "$work/stderr" ||
+      fail "no line about the lost sound"
+    # The song reaches order 17 at 111.4 s (113 s seen here, the sound's start included); a
+    # device path left to fake its time after the loss ran 120 s.
+    [ "$seconds" -ge 1080 ] && [ "$seconds" -le 1160 ] || fail "the show lasted $((seconds / 10)) s, not its song's"
     ;;
   no_sound_card)
     # libasound's own complaints are kept out: our one line says it all.

@@ -32,6 +32,8 @@ class KeepingBuilder : public SceneBuilder {
     meshes.back().indices.resize(static_cast<size_t>(count) * 3);
     return count;
   }
+  int32_t growVertices(int32_t count) override { return allocVertices(count); }
+  int32_t growFaces(int32_t count) override { return allocFaces(count); }
   void setVertexPosition(int32_t index, float x, float y, float z) override {
     meshes.back().positions.at(static_cast<size_t>(index)) = {x, y, z};
   }

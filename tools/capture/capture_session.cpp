@@ -73,8 +73,13 @@ CaptureResult CaptureSession::run() {
   frameGates().ready = 0;
   progress.finish();
 
-  if (sink && !sink->finish(&result.error) && result.exitCode == 0) result.exitCode = 1;
-  if (sinkFailed && result.exitCode == 0) result.exitCode = 1;
+  if (sinkFailed) {
+    // The first failure's reason stands; what it left half made goes.
+    sink->abandon();
+    if (result.exitCode == 0) result.exitCode = 1;
+  } else if (sink && !sink->finish(&result.error) && result.exitCode == 0) {
+    result.exitCode = 1;
+  }
   return result;
 }
 
@@ -90,29 +95,37 @@ Status CaptureSession::present(Surface& source, const Rect*) {
     writing = false;
     window->postQuit(128 + result.stoppedBy);
   }
-  if (!writing && result.stoppedBy == 0 && markReached(options.from, seconds, order, row)) writing = true;
+  if (!writing && result.stoppedBy == 0 && !sinkFailed && markReached(options.from, seconds, order, row)) writing = true;
   if (writing && markReached(options.to, seconds, order, row)) {
     writing = false;
     window->postQuit(0);
   }
   if (frameHook) frameHook(hookContext, frame, order, row, source);
   if (writing) {
-    if (!writeFrame(source)) {
-      sinkFailed = true;
-      result.error = "cannot write frame " + std::to_string(frame);
-      window->postQuit(1);
+    std::string reason;
+    if (writeFrame(source, &reason)) {
+      ++result.framesWritten;
+    } else {
+      failSink(reason);
     }
-    ++result.framesWritten;
   }
   advanceSong();
   progress.update(frame + 1, showFraction(order, row), order, row, seconds, wallSeconds() - wallStart);
   return S_OK;
 }
 
-bool CaptureSession::writeFrame(const Surface& source) {
+// The output failed: nothing more is written, and the show ends at this frame.
+void CaptureSession::failSink(const std::string& reason) {
+  sinkFailed = true;
+  writing = false;
+  result.error = reason;
+  window->postQuit(1);
+}
+
+bool CaptureSession::writeFrame(const Surface& source, std::string* error) {
   if (!sink) return true;
   const int32_t scale = options.scale;
-  if (scale == 1) return sink->writeFrame(source.row(0), source.pitch());
+  if (scale == 1) return sink->writeFrame(source.row(0), source.pitch(), error);
   const int32_t width = source.width() * scale;
   scaled.resize(static_cast<size_t>(width) * source.height() * scale * 4);
   for (int32_t y = 0; y < source.height(); ++y) {
@@ -123,7 +136,7 @@ bool CaptureSession::writeFrame(const Surface& source) {
     }
     for (int32_t k = 1; k < scale; ++k) std::memcpy(dst + k * width, dst, static_cast<size_t>(width) * 4);
   }
-  return sink->writeFrame(scaled.data(), width * 4);
+  return sink->writeFrame(scaled.data(), width * 4, error);
 }
 
 // Renders the sound of the frame just shown, so the song stands where the next frame's time is.
@@ -136,5 +149,6 @@ void CaptureSession::advanceSong() {
   audio.resize(static_cast<size_t>(count) * 2);
   song.render(audio.data(), static_cast<int32_t>(count));
   result.songFrames = target;
-  if (writing && sink && !sink->writeAudio(audio.data(), static_cast<int32_t>(count))) sinkFailed = true;
+  std::string reason;
+  if (writing && sink && !sink->writeAudio(audio.data(), static_cast<int32_t>(count), &reason)) failSink(reason);
 }

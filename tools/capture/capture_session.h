@@ -64,7 +64,8 @@ class CaptureSession final : public Presenter {
   Status present(Surface& source, const Rect* dest) override;
 
  private:
-  bool writeFrame(const Surface& source);
+  bool writeFrame(const Surface& source, std::string* error);
+  void failSink(const std::string& reason);
   void advanceSong();
 
   CaptureOptions options;

@@ -17,7 +17,7 @@ bool ContactSheetSink::begin(int32_t width, int32_t height, int32_t fps, int32_t
   return true;
 }
 
-bool ContactSheetSink::writeFrame(const uint8_t* bgrx, int32_t pitch) {
+bool ContactSheetSink::writeFrame(const uint8_t* bgrx, int32_t pitch, std::string*) {
   int64_t n = frameIndex++;
   int64_t step = std::max<int64_t>(1, std::llround(every * framesPerSecond));
   if (n % step != 0) return true;
@@ -49,8 +49,9 @@ bool ContactSheetSink::finish(std::string* error) {
                   tiles[i].data() + static_cast<size_t>(y) * frameWidth * 4, static_cast<size_t>(frameWidth) * 4);
     }
   }
-  if (!writePng(outPath, sheet.data(), width, height, width * 4)) {
-    *error = "cannot write " + outPath;
+  std::string reason;
+  if (!writePng(outPath, sheet.data(), width, height, width * 4, &reason)) {
+    *error = "cannot write " + outPath + ": " + reason;
     return false;
   }
   return true;

@@ -11,8 +11,8 @@ class ContactSheetSink final : public FrameSink {
   static constexpr int32_t kColumns = 6;
   ContactSheetSink(std::string path, double everySeconds) : outPath(std::move(path)), every(everySeconds) {}
   bool begin(int32_t width, int32_t height, int32_t fps, int32_t sampleRate, std::string* error) override;
-  bool writeFrame(const uint8_t* bgrx, int32_t pitch) override;
-  bool writeAudio(const int16_t*, int32_t) override { return true; }
+  bool writeFrame(const uint8_t* bgrx, int32_t pitch, std::string* error) override;
+  bool writeAudio(const int16_t*, int32_t, std::string*) override { return true; }
   bool finish(std::string* error) override;
 
  private:

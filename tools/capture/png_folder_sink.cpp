@@ -2,6 +2,7 @@
 #include "tools/capture/png_folder_sink.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "tools/common/png_file.h"
@@ -15,26 +16,45 @@ bool PngFolderSink::begin(int32_t width, int32_t height, int32_t, int32_t sample
   }
   frameWidth = width;
   frameHeight = height;
-  if (!audio.open(folder + "/audio.wav", sampleRate)) {
-    *error = "cannot write " + folder + "/audio.wav";
+  if (!audio.open(audioPath(), sampleRate)) {
+    *error = "cannot write " + audioPath() + ": " + std::strerror(audio.error());
     return false;
   }
   return true;
 }
 
-bool PngFolderSink::writeFrame(const uint8_t* bgrx, int32_t pitch) {
-  char name[32];
-  std::snprintf(name, sizeof name, "/frame-%06d.png", static_cast<int>(framesWritten));
-  ++framesWritten;
-  return writePng(folder + name, bgrx, frameWidth, frameHeight, pitch);
+std::string PngFolderSink::inFolder(const char* name) const {
+  return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + name;
 }
 
-bool PngFolderSink::writeAudio(const int16_t* stereo, int32_t frames) { return audio.write(stereo, frames); }
+std::string PngFolderSink::audioPath() const { return inFolder("audio.wav"); }
+
+bool PngFolderSink::writeFrame(const uint8_t* bgrx, int32_t pitch, std::string* error) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%06d.png", static_cast<int>(framesWritten));
+  const std::string path = inFolder(name);
+  std::string reason;
+  if (!writePng(path, bgrx, frameWidth, frameHeight, pitch, &reason)) {
+    *error = "cannot write " + path + ": " + reason;
+    return false;
+  }
+  ++framesWritten;
+  return true;
+}
+
+bool PngFolderSink::writeAudio(const int16_t* stereo, int32_t frames, std::string* error) {
+  if (audio.write(stereo, frames)) return true;
+  *error = "cannot write " + audioPath() + ": " + std::strerror(audio.error());
+  return false;
+}
 
 bool PngFolderSink::finish(std::string* error) {
   if (!audio.close()) {
-    *error = "cannot complete " + folder + "/audio.wav";
+    *error = "cannot write " + audioPath() + ": " + std::strerror(audio.error());
     return false;
   }
   return true;
 }
+
+// The frames written are whole and stay; the sound is closed with the sizes it has.
+void PngFolderSink::abandon() { audio.close(); }

@@ -10,11 +10,15 @@ class PngFolderSink final : public FrameSink {
  public:
   explicit PngFolderSink(std::string outFolder) : folder(std::move(outFolder)) {}
   bool begin(int32_t width, int32_t height, int32_t fps, int32_t sampleRate, std::string* error) override;
-  bool writeFrame(const uint8_t* bgrx, int32_t pitch) override;
-  bool writeAudio(const int16_t* stereo, int32_t frames) override;
+  bool writeFrame(const uint8_t* bgrx, int32_t pitch, std::string* error) override;
+  bool writeAudio(const int16_t* stereo, int32_t frames, std::string* error) override;
   bool finish(std::string* error) override;
+  void abandon() override;
 
  private:
+  std::string inFolder(const char* name) const;
+  std::string audioPath() const;
+
   std::string folder;
   WavFile audio;
   int32_t frameWidth = 0;

@@ -12,8 +12,11 @@ struct PngImage {
   std::vector<uint32_t> pixels;
 };
 
-// Writes width x height pixels starting at bgrx (pitch in bytes) as an 8-bit RGB PNG.
-bool writePng(const std::string& path, const uint8_t* bgrx, int32_t width, int32_t height, int32_t pitch);
+// Writes width x height pixels starting at bgrx (pitch in bytes) as an 8-bit RGB PNG. The
+// file is made beside path and renamed onto it whole; on failure nothing is left and reason,
+// when given, gets the system's word for it.
+bool writePng(const std::string& path, const uint8_t* bgrx, int32_t width, int32_t height, int32_t pitch,
+              std::string* reason = nullptr);
 
 // Reads an 8-bit RGB or RGBA PNG; false when the file is missing or of another kind.
 bool readPng(const std::string& path, PngImage* out);

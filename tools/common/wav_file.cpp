@@ -1,7 +1,15 @@
 // RIFF/WAVE writer for 16-bit stereo PCM.
 #include "tools/common/wav_file.h"
 
+#include <cerrno>
+
 namespace {
+
+// Keeps the first failure's error number; returns false for the caller to pass on.
+bool failed(int* failure) {
+  if (*failure == 0) *failure = errno ? errno : EIO;
+  return false;
+}
 
 void putLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -36,13 +44,14 @@ WavFile::~WavFile() { close(); }
 
 bool WavFile::open(const std::string& path, int32_t sampleRate) {
   close();
+  failure = 0;
   file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
+  if (!file) return failed(&failure);
   rate = sampleRate;
   dataBytes = 0;
   uint8_t header[44];
   makeHeader(header, rate, 0);
-  return std::fwrite(header, 1, sizeof header, file) == sizeof header;
+  return std::fwrite(header, 1, sizeof header, file) == sizeof header || failed(&failure);
 }
 
 bool WavFile::write(const int16_t* stereo, int32_t frames) {
@@ -53,7 +62,7 @@ bool WavFile::write(const int16_t* stereo, int32_t frames) {
     putLe16(buffer + filled, static_cast<uint16_t>(stereo[i]));  // little-endian whatever the host
     filled += 2;
     if (filled == sizeof buffer || i == frames * 2 - 1) {
-      if (std::fwrite(buffer, 1, filled, file) != filled) return false;
+      if (std::fwrite(buffer, 1, filled, file) != filled) return failed(&failure);
       filled = 0;
     }
   }
@@ -65,8 +74,10 @@ bool WavFile::close() {
   if (!file) return true;
   uint8_t header[44];
   makeHeader(header, rate, dataBytes);
-  bool ok = std::fseek(file, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, file) == sizeof header;
-  ok = std::fclose(file) == 0 && ok;
+  // Flushed first: what is still buffered is where a full disk shows.
+  bool ok = (std::fflush(file) == 0 && std::fseek(file, 0, SEEK_SET) == 0 &&
+             std::fwrite(header, 1, sizeof header, file) == sizeof header) || failed(&failure);
+  ok = (std::fclose(file) == 0 || failed(&failure)) && ok;
   file = nullptr;
   return ok;
 }

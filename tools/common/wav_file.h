@@ -13,9 +13,12 @@ class WavFile {
   bool write(const int16_t* stereo, int32_t frames);
   // Writes the final sizes into the header and closes the file.
   bool close();
+  // The system's error number of the first write, open or close that failed, or 0.
+  int error() const { return failure; }
 
  private:
   FILE* file = nullptr;
   int32_t rate = 0;
   uint32_t dataBytes = 0;
+  int failure = 0;
 };

@@ -36,6 +36,8 @@ class SceneSummary : public SceneBuilder {
   void setMaterialPower(int32_t index, float power) override;
   int32_t allocVertices(int32_t count) override { return meshes.back().vertexCount = count; }
   int32_t allocFaces(int32_t faceCount) override { return meshes.back().faceCount = faceCount; }
+  int32_t growVertices(int32_t count) override { return meshes.back().vertexCount = count; }
+  int32_t growFaces(int32_t faceCount) override { return meshes.back().faceCount = faceCount; }
   void setVertexPosition(int32_t, float, float, float) override { ++meshes.back().verticesSet; }
   void setVertexNormal(int32_t, float, float, float) override { ++meshes.back().normalsSet; }
   void setVertexUV(int32_t, float, float) override {}
