@@ -31,7 +31,7 @@ constexpr int32_t kSampleRate = 44100;
 double cpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // Frames go nowhere.
@@ -46,9 +46,16 @@ int32_t sectionOf(int32_t order) { return order < kFirst3DOrder ? 0 : order < kF
 struct ShowFigures {
   double startMs = 0.0;
   double worstMs[3] = {0.0, 0.0, 0.0};
+  int64_t worstFrame[3] = {0, 0, 0};  // which frame of the show it was
   double meanMs[3] = {0.0, 0.0, 0.0};
   int64_t frames[3] = {0, 0, 0};
+  // A shared machine steals whole milliseconds now and then: the 99.9th percentile and the
+  // count of frames over budget say whether a worst frame is the show's or the machine's.
+  double p999Ms[3] = {0.0, 0.0, 0.0};
+  int64_t overBudget[3] = {0, 0, 0};
 };
+
+constexpr double kFrameBudgetMs = 2.0;
 
 // Renders the sound of frames up to `frame`, so the song stands where that frame's time is.
 void advanceSong(OfflineSong& song, std::vector<int16_t>& audio, int64_t frame) {
@@ -72,6 +79,7 @@ bool runShow(ShowFigures* figures) {
   if (failed(song.load("zotintro.xm", kSampleRate))) return false;
   frameGates().ready = 1;
   double sum[3] = {0.0, 0.0, 0.0};
+  std::vector<double> times[3];
   for (int64_t frame = 0; song.order() < kEndOrder && !song.ended(); ++frame) {
     int32_t section = sectionOf(song.order());
     double begin = cpuMs();
@@ -79,15 +87,24 @@ bool runShow(ShowFigures* figures) {
     application.present();
     double end = cpuMs();
     if (frame == 0) figures->startMs = end - start;
-    figures->worstMs[section] = std::max(figures->worstMs[section], end - begin);
+    if (end - begin > figures->worstMs[section]) {
+      figures->worstMs[section] = end - begin;
+      figures->worstFrame[section] = frame;
+    }
     sum[section] += end - begin;
+    times[section].push_back(end - begin);
+    figures->overBudget[section] += end - begin > kFrameBudgetMs;
     ++figures->frames[section];
     // The sound plays on its own thread in the show: not part of a frame.
     clock.setFrame(frame + 1);
     advanceSong(song, audio, frame + 1);
   }
   frameGates().ready = 0;
-  for (int32_t s = 0; s < 3; ++s) figures->meanMs[s] = figures->frames[s] ? sum[s] / figures->frames[s] : 0.0;
+  for (std::vector<double>& t : times) std::sort(t.begin(), t.end());
+  for (int32_t s = 0; s < 3; ++s) {
+    if (!times[s].empty()) figures->p999Ms[s] = times[s][times[s].size() * 999 / 1000];
+  }
+  for (int32_t s = 0; s < 3; ++s) figures->meanMs[s] = figures->frames[s] ? sum[s] / static_cast<double>(figures->frames[s]) : 0.0;
   return true;
 }
 
@@ -117,6 +134,9 @@ void wholeShowBudget(benchmark::State& state) {
   for (int32_t s = 0; s < 3; ++s) {
     state.counters[std::string("worst_") + kNames[s] + "_ms"] = figures.worstMs[s];
     state.counters[std::string("mean_") + kNames[s] + "_ms"] = figures.meanMs[s];
+    state.counters[std::string("p999_") + kNames[s] + "_ms"] = figures.p999Ms[s];
+    state.counters[std::string("over2ms_") + kNames[s]] = static_cast<double>(figures.overBudget[s]);
+    state.counters[std::string("worst_") + kNames[s] + "_frame"] = static_cast<double>(figures.worstFrame[s]);
   }
 }
 
