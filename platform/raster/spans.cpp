@@ -272,10 +272,7 @@ void drawSpansReference(const SpanBatch& batch, const SpanMode& mode) {
   }
 }
 
-SpanFunction selectSpanFunction(const SpanMode& mode, SpanLoops loops) {
-  if (loops == SpanLoops::Best) {
-    if (SpanFunction avx2 = span_detail::selectAvx2SpanFunction(mode)) return avx2;
-  }
+SpanFunction selectSpanFunction(const SpanMode& mode) {
 #if defined(__SSE2__)
   return span_detail::chooseSpanVariant<SseSpans>(mode);
 #else
