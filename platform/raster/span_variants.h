@@ -56,4 +56,7 @@ SpanFunction chooseSpanVariant(const SpanMode& mode) {
   return mode.depthTest ? byTexture<Family, true>(mode) : byTexture<Family, false>(mode);
 }
 
+// The AVX2 loops, or null when the processor has no AVX2 (spans_avx2.cpp).
+SpanFunction selectAvx2SpanFunction(const SpanMode& mode);
+
 }  // namespace span_detail

@@ -1,7 +1,7 @@
 // Span loops: a plain per-pixel reference and SSE2 loops, one per mode, doing the same arithmetic
 // four pixels at a time. Pixel: bytes B, G, R, X; lit colour 0..1; texel x lit rounded to 0..255.
-// The SSE2 loops serve the budget's 3D line (>= 2x Mesa's software GL) and its 2 ms frame:
-// a room frame takes 0.91-0.95 ms with them, 2.1-2.2 ms plain, Mesa 1.8-2.0 ms (raster_bench).
+// Without AVX2 the SSE2 loops hold the budget's 2 ms frame and its 3D line (>= 2x Mesa's software
+// GL): a room frame 0.91-0.95 ms, 1.95-2.14x Mesa; the plain loop 2.1-2.2 ms, 0.85x (raster_bench).
 #include "platform/raster/spans.h"
 
 #include "platform/raster/span_variants.h"
@@ -274,7 +274,10 @@ void drawSpansReference(const SpanBatch& batch, const SpanMode& mode) {
   }
 }
 
-SpanFunction selectSpanFunction(const SpanMode& mode) {
+SpanFunction selectSpanFunction(const SpanMode& mode, SpanLoops loops) {
+  if (loops == SpanLoops::Best) {
+    if (SpanFunction avx2 = span_detail::selectAvx2SpanFunction(mode)) return avx2;
+  }
 #if defined(__SSE2__)
   return span_detail::chooseSpanVariant<SseSpans>(mode);
 #else

@@ -41,6 +41,9 @@ struct SpanBatch {
 
 using SpanFunction = void (*)(const SpanBatch& batch, const SpanMode& mode);
 
+// Which fast loops may serve: the best the processor has (AVX2 or SSE2), or SSE2 only (tests).
+enum class SpanLoops { Best, Sse2 };
+
 // The fast loop for a mode; the plain reference loop gives the same bytes.
-SpanFunction selectSpanFunction(const SpanMode& mode);
+SpanFunction selectSpanFunction(const SpanMode& mode, SpanLoops loops = SpanLoops::Best);
 void drawSpansReference(const SpanBatch& batch, const SpanMode& mode);

@@ -155,9 +155,9 @@ void rasterize(const RasterTarget& target, const SpanMode& mode, const RasterVer
 }  // namespace
 
 void drawTriangle(const RasterTarget& target, const RasterTexture& texture, const RasterVertex& a,
-                  const RasterVertex& b, const RasterVertex& c) {
+                  const RasterVertex& b, const RasterVertex& c, SpanLoops loops) {
   const SpanMode mode = spanModeOf(target, texture, a, b, c);
-  rasterize(target, mode, a, b, c, selectSpanFunction(mode));
+  rasterize(target, mode, a, b, c, selectSpanFunction(mode, loops));
 }
 
 void drawTriangleReference(const RasterTarget& target, const RasterTexture& texture, const RasterVertex& a,

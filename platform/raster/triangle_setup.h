@@ -8,7 +8,7 @@
 
 // Draws triangle (a, b, c) into target, inside target.clip; either winding.
 void drawTriangle(const RasterTarget& target, const RasterTexture& texture, const RasterVertex& a,
-                  const RasterVertex& b, const RasterVertex& c);
+                  const RasterVertex& b, const RasterVertex& c, SpanLoops loops = SpanLoops::Best);
 
 // The same with every span drawn by the reference loop, for tests.
 void drawTriangleReference(const RasterTarget& target, const RasterTexture& texture, const RasterVertex& a,

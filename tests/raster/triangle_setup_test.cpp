@@ -122,41 +122,43 @@ uint32_t checker(int32_t x, int32_t y) { return ((x ^ y) & 1) ? 0x00FF8040u : 0x
 
 TEST(TriangleSetup, FastSpansGiveTheReferenceBytes) {
   // Power-of-two and other texture sizes, and no texture; random overlapping triangles, with
-  // the depth test on and off.
+  // the depth test on and off, through the best loops the processor has and through SSE2.
   struct TextureCase {
     int32_t width, height;
   };
   const TextureCase sizes[] = {{16, 16}, {8, 32}, {13, 7}, {0, 0}};
-  for (bool depthTest : {true, false}) {
-    for (const TextureCase& size : sizes) {
-      std::vector<uint32_t> texels(static_cast<size_t>(size.width * size.height));
-      for (int32_t y = 0; y < size.height; ++y) {
-        for (int32_t x = 0; x < size.width; ++x) {
-          texels[y * size.width + x] = checker(x, y) + static_cast<uint32_t>(x * 3 + y);
+  for (SpanLoops loops : {SpanLoops::Best, SpanLoops::Sse2}) {
+    for (bool depthTest : {true, false}) {
+      for (const TextureCase& size : sizes) {
+        std::vector<uint32_t> texels(static_cast<size_t>(size.width * size.height));
+        for (int32_t y = 0; y < size.height; ++y) {
+          for (int32_t x = 0; x < size.width; ++x) {
+            texels[y * size.width + x] = checker(x, y) + static_cast<uint32_t>(x * 3 + y);
+          }
         }
+        RasterTexture texture;
+        if (size.width > 0) texture = {texels.data(), size.width, size.height, size.width};
+        Buffers fast, reference;
+        Lcg random{777};
+        for (int32_t t = 0; t < 60; ++t) {
+          RasterVertex v[3];
+          for (RasterVertex& p : v) {
+            p = {random.next() * 80 - 8, random.next() * 80 - 8, random.next(), 0.2f + random.next() * 2,
+                 random.next(), random.next(), random.next(), random.next() * 6 - 3, random.next() * 6 - 3};
+          }
+          // Two triangles in three of one colour, white or not, as lit rooms give.
+          if (t % 3 != 0) {
+            const float grey = t % 3 == 1 ? 1.0f : 0.4f;
+            for (RasterVertex& p : v) p.r = p.g = p.b = grey;
+          }
+          drawTriangle(fast.target(depthTest), texture, v[0], v[1], v[2], loops);
+          drawTriangleReference(reference.target(depthTest), texture, v[0], v[1], v[2]);
+        }
+        const std::string what = std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                 (depthTest ? " depth" : " no depth") + (loops == SpanLoops::Sse2 ? " sse2" : " best");
+        EXPECT_EQ(fast.color, reference.color) << what;
+        EXPECT_EQ(fast.depth, reference.depth) << what;
       }
-      RasterTexture texture;
-      if (size.width > 0) texture = {texels.data(), size.width, size.height, size.width};
-      Buffers fast, reference;
-      Lcg random{777};
-      for (int32_t t = 0; t < 60; ++t) {
-        RasterVertex v[3];
-        for (RasterVertex& p : v) {
-          p = {random.next() * 80 - 8, random.next() * 80 - 8, random.next(), 0.2f + random.next() * 2,
-               random.next(), random.next(), random.next(), random.next() * 6 - 3, random.next() * 6 - 3};
-        }
-        // Two triangles in three of one colour, white or not, as lit rooms give.
-        if (t % 3 != 0) {
-          const float grey = t % 3 == 1 ? 1.0f : 0.4f;
-          for (RasterVertex& p : v) p.r = p.g = p.b = grey;
-        }
-        drawTriangle(fast.target(depthTest), texture, v[0], v[1], v[2]);
-        drawTriangleReference(reference.target(depthTest), texture, v[0], v[1], v[2]);
-      }
-      const std::string what = std::to_string(size.width) + "x" + std::to_string(size.height) +
-                               (depthTest ? " depth" : " no depth");
-      EXPECT_EQ(fast.color, reference.color) << what;
-      EXPECT_EQ(fast.depth, reference.depth) << what;
     }
   }
 }
