@@ -176,7 +176,7 @@ int32_t handleVertex(SceneLoader& loader) {
   int32_t index = 0;
   float xyz[3];
   if (loader.readIndexedVector(&index, xyz) != 0) return -1;
-  if (!loader.log.discards()) loader.log.logLine("         [Vertex %d: %f %f %f]", index, xyz[0], xyz[1], xyz[2]);
+  loader.log.logLine("         [Vertex %d: %f %f %f]", index, xyz[0], xyz[1], xyz[2]);
   float u = 0.0f;
   float v = 0.0f;
   drawVertexUV(u, v);  // drawn even for a refused line, so later draws stay the same
@@ -193,10 +193,8 @@ int32_t handleFace(SceneLoader& loader) {
   const int32_t lineNumber = currentLine(loader);
   FaceLine line{};
   if (!readFaceLine(loader, line)) return -1;
-  if (!loader.log.discards()) {
-    loader.log.logLine("         [Face %d: A: %d B: %d C: %d - No du material %d]", line.face, line.a, line.b, line.c,
-                       line.material);
-  }
+  loader.log.logLine("         [Face %d: A: %d B: %d C: %d - No du material %d]", line.face, line.a, line.b, line.c,
+                     line.material);
   if (claimElement(loader, kFaceArray, "*MESH_FACE", lineNumber, line.face)) {
     loader.builder.setFace(line.face, line.a, line.b, line.c);
   } else {
@@ -210,7 +208,7 @@ int32_t handleVertexNormal(SceneLoader& loader) {
   int32_t index = 0;
   float xyz[3];
   if (loader.readIndexedVector(&index, xyz) != 0) return -1;
-  if (!loader.log.discards()) loader.log.logLine("         [Normale %d: %f %f %f]", index, xyz[0], xyz[1], xyz[2]);
+  loader.log.logLine("         [Normale %d: %f %f %f]", index, xyz[0], xyz[1], xyz[2]);
   if (claimElement(loader, kVertexArray, "*MESH_VERTEXNORMAL", line, index)) {
     loader.builder.setVertexNormal(index, xyz[0], xyz[1], xyz[2]);
   } else {

@@ -1,8 +1,6 @@
 // The scene loader's log, buffered so a large scene's log costs one write per block.
 #include "ase/scene_log.h"
 
-#include "ase/log_format.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +26,7 @@ void SceneLog::logLine(const char* format, ...) {
   char line[kLineSize];
   va_list args;
   va_start(args, format);
-  const int length = formatLogLine(line, sizeof line, format, args);
+  const int length = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   if (length < 0) return;
   if (static_cast<size_t>(length) < sizeof line - 1) {

@@ -23,9 +23,6 @@ class SceneLog {
   // what the user must hear of even when the log is shown nowhere.
   void problem(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // True when every line goes nowhere: the commonest lines need not be formatted or even passed.
-  bool discards() const { return sink == Sink::Null; }
-
   // Writes what is buffered out (Stdout sink); called at the end of a load.
   void flush();
 

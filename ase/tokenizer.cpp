@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,15 +15,9 @@
 
 #include "ase/keyword_table.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr char kCarriageReturn = 13;
-// The file is read in slices that stay in the cache while they are searched.
-constexpr size_t kReadSlice = size_t{1} << 18;
 
 // Characters skipped before a word and ending a bare one: blank, tab, line feed, NUL.
 constexpr std::array<bool, 256> kSeparator = [] {
@@ -36,21 +30,29 @@ bool isSeparator(char c) { return kSeparator[static_cast<unsigned char>(c)]; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isNumberStart(char c) { return isDigit(c) || c == '-'; }
 
-// Up to 15 digits the mantissa is exact in a double, and so are these powers of ten.
-constexpr int32_t kExactDigits = 15;
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-// The 29 bits of a double below a float's precision; a float midpoint has just the top one.
-constexpr uint64_t kBelowFloatMask = (uint64_t{1} << 29) - 1;
-constexpr uint64_t kFloatMidpoint = uint64_t{1} << 28;
-
-// The float as the formatted input reads it, for what the plain reading does not cover.
+// The float as the formatted input reads it.
 bool readFloatByLibrary(const char* word, size_t length, float& value) {
   char copy[kBareWordLimit + 1];
   const size_t n = std::min(length, kBareWordLimit);
   std::memcpy(copy, word, n);
   copy[n] = 0;
   return std::sscanf(copy, "%f", &value) == 1;
+}
+
+// [-]digits[.digits] read as the formatted input's "%f" does; anything it may read further
+// (an exponent, a hexadecimal number, infinity, a value out of range) goes to the library.
+bool readFloat(const char* word, size_t length, float& value) {
+  const char* end = word + length;
+  const char* p = word + (*word == '-');
+  while (p != end && isDigit(*p)) ++p;
+  if (p != end && *p == '.') ++p;
+  while (p != end && isDigit(*p)) ++p;
+  const bool more = p != end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X');
+  if (!more) {
+    const std::from_chars_result read = std::from_chars(word, p, value);
+    if (read.ec == std::errc{} && read.ptr == p) return true;
+  }
+  return readFloatByLibrary(word, length, value);
 }
 
 // Digits read as one integer saturate far above what either kind uses exactly.
@@ -69,55 +71,6 @@ bool readInt(bool negative, uint64_t magnitude, int32_t digits, int32_t& value) 
   value = static_cast<int32_t>(std::clamp<int64_t>(signedValue, std::numeric_limits<int32_t>::min(),
                                                    std::numeric_limits<int32_t>::max()));
   return digits > 0;
-}
-
-// The plain reading of [-]digits.digits with at most 15 digits: the mantissa over a power
-// of ten is one correctly rounded division, and rounding that double on to a float gives the
-// C library's float unless it is a float midpoint exactly (the true value may lie either
-// side): false then.
-bool plainFloat(uint64_t mantissa, int32_t fractionDigits, bool negative, float& value) {
-  const double quotient = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-  uint64_t bits = 0;
-  std::memcpy(&bits, &quotient, sizeof bits);
-  if ((bits & kBelowFloatMask) == kFloatMidpoint) return false;
-  const float magnitude = static_cast<float>(quotient);
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-
-// Digits from p up to limit into value (exact up to 19 digits); p is left on the first other character.
-int32_t readPlainDigits(const char*& p, const char* limit, uint64_t& value) {
-  const char* first = p;
-  for (; p != limit && isDigit(*p); ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
-  return static_cast<int32_t>(p - first);
-}
-
-// The word at the reader, read as a number while its end is found when it is plain:
-// [-]digits[.digits] ended by a separator or the text, an Int of up to 18 digits or a
-// float the plain reading covers. False, the reader unmoved, for any other word.
-bool readPlainNumber(WordReader& reader, Token& out) {
-  const char* p = reader.position;
-  const char* limit = p + std::min(static_cast<size_t>(reader.end - p), kBareWordLimit);
-  const bool negative = *p == '-';
-  p += negative;
-  uint64_t mantissa = 0;
-  int32_t digits = readPlainDigits(p, limit, mantissa);
-  const bool dot = p != limit && *p == '.';
-  int32_t fractionDigits = 0;
-  if (dot) fractionDigits = readPlainDigits(++p, limit, mantissa);
-  digits += fractionDigits;
-  const bool ended = p == reader.end || (p != limit && isSeparator(*p));
-  if (!ended || digits == 0 || digits > (dot ? kExactDigits : kExactDigits + 3)) return false;
-  if (!dot) {
-    out.kind = Int;
-    readInt(negative, mantissa, digits, out.value.integer);
-  } else {
-    out.kind = Float;
-    if (!plainFloat(mantissa, fractionDigits, negative, out.value.real)) return false;
-  }
-  if (p != reader.end) reader.lineCounter += *p++ == '\n';
-  reader.position = p;
-  return true;
 }
 
 const KeywordEntry* braceOrKeyword(const Word& word) {
@@ -227,8 +180,6 @@ size_t dropCarriageReturns(char* text, size_t size) {
 }
 
 bool readNumber(const char* word, size_t length, Token& out) {
-  WordReader reader{word, word + length, 0};
-  if (readPlainNumber(reader, out)) return true;
   const char* end = word + length;
   const bool negative = *word == '-';
   const char* p = word + negative;
@@ -241,112 +192,26 @@ bool readNumber(const char* word, size_t length, Token& out) {
   }
   out.kind = Float;
   out.value.real = 0.0f;
-  return readFloatByLibrary(word, length, out.value.real);
+  return readFloat(word, length, out.value.real);
 }
 
-namespace {
-
-bool isSuspect(const char* text, size_t at, size_t size) {
-  const char c = text[at];
-  if (c == '"' || (c == '-' && (at + 1 == size || !isDigit(text[at + 1])))) return true;
-  return (c | 0x20) == 'x' && at > 0 && text[at - 1] == '0';
-}
-
-}  // namespace
-
-size_t nextSuspectByteScalar(const char* text, size_t from, size_t size) {
-  while (from < size && !isSuspect(text, from, size)) ++from;
-  return from;
-}
-
-size_t nextSuspectByte(const char* text, size_t from, size_t size) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time, each beside the byte before and after it.
-  if (from == 0 && size > 0) {
-    if (isSuspect(text, 0, size)) return 0;
-    from = 1;
-  }
-  const auto load = [text](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)); };
-  for (; from + 17 <= size; from += 16) {
-    const __m128i here = load(from);
-    const __m128i nextDigit = _mm_sub_epi8(load(from + 1), _mm_set1_epi8('0'));
-    const __m128i digitAfter = _mm_cmpeq_epi8(_mm_min_epu8(nextDigit, _mm_set1_epi8(9)), nextDigit);
-    const __m128i minus = _mm_andnot_si128(digitAfter, _mm_cmpeq_epi8(here, _mm_set1_epi8('-')));
-    const __m128i hexMark = _mm_cmpeq_epi8(_mm_or_si128(here, _mm_set1_epi8(0x20)), _mm_set1_epi8('x'));
-    const __m128i hex = _mm_and_si128(hexMark, _mm_cmpeq_epi8(load(from - 1), _mm_set1_epi8('0')));
-    const __m128i suspect = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('"')), minus), hex);
-    const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(suspect));
-    if (mask != 0) return from + static_cast<size_t>(std::countr_zero(mask));
-  }
-#endif
-  return nextSuspectByteScalar(text, from, size);
-}
-
-namespace {
-
-// Whether a word begins at pos, the word reader being able to stand at anchor (not after
-// pos) with no quoted word beginning between them. A run of bare characters is cut into
-// words of 1000, the character after each dropped. Anchor moves up to the word holding pos;
-// [anchor, checked) is known to hold no separator, so no byte is looked at twice.
-bool startsWord(const char* pos, const char*& anchor, const char*& checked) {
-  if (pos < anchor) return false;
-  checked = std::max(checked, anchor);
-  const char* run = pos;
-  while (run > checked && !isSeparator(run[-1])) --run;
-  if (run <= checked) run = anchor;
-  const size_t into = static_cast<size_t>(pos - run) % (kBareWordLimit + 1);
-  anchor = pos - into;
-  checked = std::max(checked, pos);
-  return into == 0;
-}
-
-int32_t lineOf(const char* text, const char* pos) { return 1 + static_cast<int32_t>(std::count(text, pos, '\n')); }
-
-}  // namespace
-
-// Only the words at suspect bytes are read: every other number word converts. A fault
-// leaves the search on it, so running it again finds the same one.
-WordFault FaultSearch::run(const char* text, size_t size, size_t upTo) {
-  const char* wordAnchor = text + anchor;
-  const char* checked = wordAnchor;
-  WordFault fault{};
-  size_t i = nextSuspectByte(text, next, size);
-  for (; i < upTo; i = nextSuspectByte(text, i, size)) {
-    const char* start = text + i;
-    if ((*start | 0x20) == 'x') {  // the word is "0x..." or "-0x..."
-      --start;
-      if (start != text && start[-1] == '-' && startsWord(start - 1, wordAnchor, checked)) --start;
-    }
-    if (!startsWord(start, wordAnchor, checked)) {
-      ++i;
-      continue;
-    }
-    WordReader reader{start, text + size, 0};
-    Word word{};
+WordFault findWordFault(const char* text, size_t size) {
+  WordReader reader{text, text + size, 1};
+  Word word{};
+  for (;;) {
+    const WordStatus status = nextWord(reader, word);
+    if (status == WordStatus::End) return WordFault{};
+    if (status == WordStatus::Unterminated) return WordFault{WordFault::Unterminated, word.line, nullptr, 0};
     Token number{};
-    if (nextWord(reader, word) == WordStatus::Unterminated) {
-      fault = WordFault{WordFault::Unterminated, lineOf(text, start), nullptr, 0};
-      break;
+    if (!word.quoted && isNumberStart(word.start[0]) && !readNumber(word.start, word.length, number)) {
+      return WordFault{number.kind == Float ? WordFault::BadFloat : WordFault::BadInt, word.line, word.start,
+                       word.length};
     }
-    if (!word.quoted && !readNumber(word.start, word.length, number)) {
-      fault = WordFault{number.kind == Float ? WordFault::BadFloat : WordFault::BadInt, lineOf(text, start),
-                        word.start, word.length};
-      break;
-    }
-    wordAnchor = reader.position;
-    i = static_cast<size_t>(wordAnchor - text);
   }
-  next = i;
-  anchor = static_cast<size_t>(wordAnchor - text);
-  return fault;
 }
-
-WordFault findWordFault(const char* text, size_t size) { return FaultSearch{}.run(text, size, size); }
 
 bool TokenStream::next(Token& out) {
   if (!skipSeparators(reader)) return false;
-  out.line = reader.lineCounter;
-  if (isNumberStart(*reader.position) && readPlainNumber(reader, out)) return true;
   Word word{};
   if (nextWord(reader, word) != WordStatus::Found) return false;  // no fault is left: checked first
   classify(word, out, stringText);
@@ -373,12 +238,11 @@ bool TokenStream::nextKeyword(Token& out) {
   return false;
 }
 
-int32_t TokenStream::start(std::unique_ptr<char[]> bytes, size_t size, size_t firstCr, FaultSearch search,
-                           const char* path, SceneLog& log) {
+int32_t TokenStream::start(std::unique_ptr<char[]> bytes, size_t size, const char* path, SceneLog& log) {
   text = std::move(bytes);
-  if (firstCr < size) size = firstCr + dropCarriageReturns(text.get() + firstCr, size - firstCr);
+  size = dropCarriageReturns(text.get(), size);
   reader = WordReader{text.get(), text.get() + size, 1};
-  const WordFault fault = search.run(text.get(), size, size);
+  const WordFault fault = findWordFault(text.get(), size);
   if (fault.kind == WordFault::None) return kTokenizeOk;
   const char* name = path != nullptr ? path : "scene text";
   if (fault.kind == WordFault::Unterminated) {
@@ -421,30 +285,21 @@ int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log) {
     log.problem("%s: cannot read the scene file: %s", path, std::strerror(errno));
     return kTokenizeCannotOpen;
   }
-  // At most the size asked first: a file that grows meanwhile is read as it was. In slices,
-  // each searched for carriage returns and suspect bytes while it is still in the cache.
-  FaultSearch search;
+  // At most the size asked first: a file that grows meanwhile is read as it was.
   size_t got = 0;
-  size_t firstCr = size;
-  for (size_t n = 1; got < size && n != 0; got += n) {
-    n = std::fread(bytes.get() + got, 1, std::min<size_t>(kReadSlice, size - got), file);
-    const void* cr = firstCr == size ? std::memchr(bytes.get() + got, kCarriageReturn, n) : nullptr;
-    if (cr != nullptr) firstCr = static_cast<size_t>(static_cast<const char*>(cr) - bytes.get());
-    // The words near the end may go on into the next slice.
-    if (firstCr == size && got + n > kWordReach) search.run(bytes.get(), got + n, got + n - kWordReach);
-  }
+  for (size_t n = 1; got < size && n != 0; got += n) n = std::fread(bytes.get() + got, 1, size - got, file);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) {
     log.problem("%s: cannot read the scene file: read error", path);
     return kTokenizeCannotOpen;
   }
-  return tokens.start(std::move(bytes), got, firstCr, search, path, log);
+  return tokens.start(std::move(bytes), got, path, log);
 }
 
 int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log) {
   std::unique_ptr<char[]> copy(new (std::nothrow) char[size + 1]);
   if (copy == nullptr) return kTokenizeOutOfMemory;
   if (size > 0) std::memcpy(copy.get(), bytes, size);
-  return tokens.start(std::move(copy), size, 0, FaultSearch{}, nullptr, log);
+  return tokens.start(std::move(copy), size, nullptr, log);
 }

@@ -24,8 +24,6 @@ constexpr int32_t kTokenizeMalformed = -1;
 constexpr size_t kQuotedContentLimit = 999;
 // A bare word is cut after this many characters.
 constexpr size_t kBareWordLimit = 1000;
-// A word with the character after it lies within this many bytes of its start.
-constexpr size_t kWordReach = kBareWordLimit + 2;
 // Line numbers and the walk's counts are 32-bit: larger files are refused unread (the line
 // counter starts at 1 and may count every byte).
 constexpr uint64_t kMaxSceneFileBytes = INT32_MAX - 1;
@@ -70,22 +68,9 @@ struct WordFault {
   size_t length = 0;
 };
 
-// The search for the first fault, reading only the words at suspect bytes; it can go on as
-// more of the text arrives.
-struct FaultSearch {
-  size_t next = 0;    // where the scan for suspect bytes goes on
-  size_t anchor = 0;  // where the word reader could stand, no later than next
-  // Searches the words at suspect bytes before upTo, each whole within size.
-  WordFault run(const char* text, size_t size, size_t upTo);
-};
-
+// The first fault of a text, every word read in turn.
 WordFault findWordFault(const char* text, size_t size);
 
-// The first byte from `from` on where a malformed word may begin, or size: a quote, a minus
-// without a digit after it, an x after a 0. Vector code where built with SSE2.
-size_t nextSuspectByte(const char* text, size_t from, size_t size);
-// The same a byte at a time (the fallback without SSE2, and the tests' reference).
-size_t nextSuspectByteScalar(const char* text, size_t from, size_t size);
 
 // The tokens of one text, made one at a time. A String's text lives in the stream and
 // stays valid until the next token is made.
@@ -104,10 +89,9 @@ class TokenStream {
   friend int32_t tokenizeFile(const char* path, TokenStream& tokens, SceneLog& log);
   friend int32_t tokenizeBuffer(const char* bytes, size_t size, TokenStream& tokens, SceneLog& log);
 
-  // Takes the text, drops its carriage returns (from firstCr on) and finishes the search
-  // over it; the file's name, when there is one, goes into the standard-error line of a fault.
-  int32_t start(std::unique_ptr<char[]> bytes, size_t size, size_t firstCr, FaultSearch search, const char* path,
-                SceneLog& log);
+  // Takes the text, drops its carriage returns and searches it for a fault; the file's name,
+  // when there is one, goes into the standard-error line of a fault.
+  int32_t start(std::unique_ptr<char[]> bytes, size_t size, const char* path, SceneLog& log);
 
   std::unique_ptr<char[]> text;
   WordReader reader{nullptr, nullptr, 1};

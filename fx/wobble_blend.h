@@ -22,8 +22,6 @@ class WobbleBlend {
   // One pass over a 320x240 (or larger) picture towards (x, y) at time t. The step is taken
   // even when the picture cannot be locked; the pass is then skipped.
   Status apply(Surface* picture, float t, int32_t x, int32_t y);
-  // The same pass by the plain per-pixel loop, kept to check the fast one against.
-  Status applyReference(Surface* picture, float t, int32_t x, int32_t y);
 
   // The sample offsets of the last pass, entry row * 320 + column, stored as their low 8 bits.
   const int8_t* sampleOffsetsX();
@@ -35,7 +33,6 @@ class WobbleBlend {
   static double nextStep(float t);
   void computeOffsets(double c, int32_t x, int32_t y);
   void spreadOffsets();
-  Status pass(Surface* picture, float t, int32_t x, int32_t y, bool reference);
 
   // A column's offset does not depend on its row nor a row's on its column: the pass works
   // from one of each, and the whole arrays are spread out only when asked for.
@@ -50,9 +47,7 @@ class WobbleBlend {
 int8_t wobbleOffset(int32_t distance, double c);
 
 // The in-place blend on locked pixels (240 rows, pitch in bytes), row by row, left to right,
-// each pixel reading its sample from the picture as already rewritten. Sample indices outside
-// the first 240 rows are clamped into them. The fast pass takes one offset per column and
-// one per row, which is what the offset arrays hold.
+// each pixel reading its sample from the picture as already rewritten; the sample lies
+// columnOffsets[column] along and rowOffsets[row] down. Sample indices outside the first
+// 240 rows are clamped into them.
 void wobblePixels(uint8_t* bits, int32_t pitch, const int8_t* columnOffsets, const int8_t* rowOffsets);
-// The plain per-pixel loop over whole offset arrays (entry row * 320 + column).
-void wobblePixelsReference(uint8_t* bits, int32_t pitch, const int8_t* offsetX, const int8_t* offsetY);

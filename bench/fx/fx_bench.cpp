@@ -136,19 +136,14 @@ void BM_RippleReference(benchmark::State& state) {
 }
 BENCHMARK(BM_RippleReference);
 
-template <bool reference>
-void wobbleBench(benchmark::State& state) {
+void BM_WobblePass(benchmark::State& state) {
   WobbleBlend::resetClock();
   WobbleBlend wobble;
   Surface* picture = randomSurface(320, 240, 4);
   float t = 1.0f;
   auto pass = [&] {
     t += 0.02f;  // about one frame of the show
-    if (reference) {
-      wobble.applyReference(picture, t, 160, 120);
-    } else {
-      wobble.apply(picture, t, 160, 120);
-    }
+    wobble.apply(picture, t, 160, 120);
     benchmark::ClobberMemory();
   };
   for (auto _ : state) pass();
@@ -156,10 +151,7 @@ void wobbleBench(benchmark::State& state) {
   picture->release();
   WobbleBlend::resetClock();
 }
-void BM_WobblePass(benchmark::State& state) { wobbleBench<false>(state); }
-void BM_WobbleReference(benchmark::State& state) { wobbleBench<true>(state); }
 BENCHMARK(BM_WobblePass);
-BENCHMARK(BM_WobbleReference);
 
 void BM_ParticleFrame90(benchmark::State& state) {
   constexpr int32_t kLive = 90;

@@ -153,48 +153,6 @@ TEST(MalformedWord, SuspectBytesInsideWordsAreNoFault) {
   }
 }
 
-// The search run as the slices of a file arrive finds what one run over the whole text finds.
-TEST(MalformedWord, SearchInPiecesFindsWhatOneSearchFinds) {
-  std::mt19937 rng(11);
-  const std::string alphabet = " \n\"-0xX1.5a*";
-  for (int round = 0; round < 2000; ++round) {
-    std::string text(1000 + rng() % 5000, ' ');
-    const bool fewSuspects = rng() % 2 == 0;
-    for (char& c : text) {
-      c = alphabet[rng() % alphabet.size()];
-      if (fewSuspects && c != ' ' && c != '\n' && rng() % 50 != 0) c = '1';
-    }
-    const WordFault whole = findWordFault(text.data(), text.size());
-    FaultSearch search;
-    for (size_t got = 0; got < text.size();) {
-      got = std::min(text.size(), got + 1 + rng() % 1500);
-      if (got > kWordReach) search.run(text.data(), got, got - kWordReach);
-    }
-    const WordFault pieces = search.run(text.data(), text.size(), text.size());
-    ASSERT_EQ(pieces.kind, whole.kind) << text;
-    ASSERT_EQ(pieces.line, whole.line);
-    ASSERT_EQ(pieces.word, whole.word);
-    ASSERT_EQ(pieces.length, whole.length);
-  }
-}
-
-// The vector scan for suspect bytes against the byte loop, from every offset of mixed texts.
-TEST(MalformedWord, SuspectByteScanMatchesTheByteLoop) {
-#if !defined(__SSE2__)
-  GTEST_SKIP() << "built without SSE2: only the byte loop runs";
-#endif
-  std::mt19937 rng(3);
-  const std::string alphabet = " \n\"-0xX1.a";
-  for (int round = 0; round < 200; ++round) {
-    std::string text(rng() % 80, ' ');
-    for (char& c : text) c = alphabet[rng() % alphabet.size()];
-    for (size_t from = 0; from <= text.size(); ++from) {
-      ASSERT_EQ(nextSuspectByte(text.data(), from, text.size()), nextSuspectByteScalar(text.data(), from, text.size()))
-          << text << " from " << from;
-    }
-  }
-}
-
 // The float reader against the C library on random plain decimals, Ints among them.
 TEST(NumberWords, MatchTheCLibrary) {
   std::mt19937 rng(7);
@@ -314,9 +272,9 @@ TEST_F(FileReading, GivesTheTokensOfItsBytes) {
   std::remove(file.c_str());
 }
 
-// A file is read and searched slice by slice: words across the slices' seams, and carriage
-// returns found only in a later slice, give what the text given whole gives.
-TEST_F(FileReading, SlicesGiveWhatTheWholeTextGives) {
+// A large file gives what the same text in memory gives: faults and carriage returns far
+// into it, words across the 256 KiB mark.
+TEST_F(FileReading, LargeFileGivesWhatTheWholeTextGives) {
   constexpr size_t kSeam = size_t{1} << 18;
   std::string filler;
   while (filler.size() < kSeam - 1) filler += "1.5 ";

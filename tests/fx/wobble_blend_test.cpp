@@ -69,24 +69,16 @@ TEST_F(WobbleBlendTest, ChannelMix) {
                         {201, 201, 200}, {128, 128, 127}, {1, 1, 0},     {0, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(blendChannel(c.f, c.g), c.want);
-    // Through both passes: column 0 samples column 1, which is not yet rewritten.
-    for (bool reference : {false, true}) {
-      std::vector<uint8_t> bits(320 * 240 * 4, 0);
-      bits[0] = c.f, bits[1] = c.f, bits[2] = c.f, bits[3] = 0xEE;
-      bits[4] = c.g, bits[5] = c.g, bits[6] = c.g;
-      std::vector<int8_t> columns(320, 0), rows(240, 0);
-      columns[0] = 1;
-      if (reference) {
-        std::vector<int8_t> fullX(kScreenPixels, 0), fullY(kScreenPixels, 0);
-        fullX[0] = 1;
-        wobblePixelsReference(bits.data(), 1280, fullX.data(), fullY.data());
-      } else {
-        wobblePixels(bits.data(), 1280, columns.data(), rows.data());
-      }
-      EXPECT_EQ(bits[0], c.want) << int(c.f) << "+" << int(c.g) << (reference ? " reference" : " fast");
-      EXPECT_EQ(bits[2], c.want);
-      EXPECT_EQ(bits[3], 0) << "the top byte is cleared";
-    }
+    // Column 0 samples column 1, which is not yet rewritten.
+    std::vector<uint8_t> bits(320 * 240 * 4, 0);
+    bits[0] = c.f, bits[1] = c.f, bits[2] = c.f, bits[3] = 0xEE;
+    bits[4] = c.g, bits[5] = c.g, bits[6] = c.g;
+    std::vector<int8_t> columns(320, 0), rows(240, 0);
+    columns[0] = 1;
+    wobblePixels(bits.data(), 1280, columns.data(), rows.data());
+    EXPECT_EQ(bits[0], c.want) << int(c.f) << "+" << int(c.g);
+    EXPECT_EQ(bits[2], c.want);
+    EXPECT_EQ(bits[3], 0) << "the top byte is cleared";
   }
 }
 
@@ -101,58 +93,16 @@ TEST_F(WobbleBlendTest, ReadsPixelsAlreadyRewritten) {
   EXPECT_EQ(bits[8], 198);      // (200 + 198) * 100 / 201
 }
 
-TEST_F(WobbleBlendTest, FastMatchesReferenceOnRandomPictures) {
-  std::mt19937 rng(9);
-  for (int32_t pixelsPerRow : {320, 331}) {
-    const int32_t pitch = pixelsPerRow * 4;
-    std::vector<uint8_t> fast(static_cast<size_t>(pitch) * 240);
-    for (int32_t trial = 0; trial < 48; ++trial) {
-      for (uint8_t& b : fast) b = static_cast<uint8_t>(rng());
-      std::vector<uint8_t> reference = fast;
-      // Small offsets (samples inside the same batch), the full 8-bit range, a point's, or
-      // small offsets that stay within the row, with bands of rows of no vertical offset.
-      std::vector<int8_t> columns(320), rows(240);
-      int32_t kind = trial % 4;
-      bool small = kind == 0 || kind == 3;
-      for (int8_t& v : columns) v = static_cast<int8_t>(small ? static_cast<int32_t>(rng() % 11) - 5 : rng());
-      for (int8_t& v : rows) v = static_cast<int8_t>(small ? static_cast<int32_t>(rng() % 3) - 1 : rng());
-      if (kind == 3) {
-        for (int32_t q = 0; q < 5; ++q) columns[q] = static_cast<int8_t>(std::max<int32_t>(columns[q], -q));
-        for (int32_t q = 315; q < 320; ++q) columns[q] = static_cast<int8_t>(std::min<int32_t>(columns[q], 319 - q));
-        for (int32_t r = 0; r < 240; ++r) rows[r] = (r / 20) % 2 == 0 ? 0 : rows[r];
-      }
-      if (kind == 2) {
-        double c = 0.01 + static_cast<double>(rng() % 1000) / 500.0;
-        int32_t px = static_cast<int32_t>(rng() % 320), py = static_cast<int32_t>(rng() % 240);
-        for (int32_t q = 0; q < 320; ++q) columns[q] = wobbleOffset(px - q, c);
-        for (int32_t r = 0; r < 240; ++r) rows[r] = wobbleOffset(py - r, c);
-      }
-      std::vector<int8_t> fullX(kScreenPixels), fullY(kScreenPixels);
-      for (int32_t i = 0; i < kScreenPixels; ++i) {
-        fullX[i] = columns[i % 320];
-        fullY[i] = rows[i / 320];
-      }
-      wobblePixels(fast.data(), pitch, columns.data(), rows.data());
-      wobblePixelsReference(reference.data(), pitch, fullX.data(), fullY.data());
-      ASSERT_EQ(fast, reference) << "pitch " << pixelsPerRow << " trial " << trial;
-    }
-  }
-}
-
-TEST_F(WobbleBlendTest, WholePassesAgreeAndUniformAreasFade) {
-  std::mt19937 rng(10);
-  SurfacePtr fast = makeSurface(320, 240);
-  SurfacePtr reference = makeSurface(320, 240);
-  fillRandom(fast.get(), rng);
-  reference->bltFast(0, 0, fast.get());
-  const float times[] = {0.5f, 0.52f, 1.9f, 1.95f};  // the third step reaches past the picture
-  for (float t : times) {
-    float before = WobbleBlend::previousTime;
-    wobble.apply(fast.get(), t, 200, 100);
-    WobbleBlend::previousTime = before;
-    wobble.applyReference(reference.get(), t, 200, 100);
-    ASSERT_EQ(surfaceBytes(fast.get()), surfaceBytes(reference.get())) << t;
-  }
+TEST_F(WobbleBlendTest, SamplesPastThePictureAreClampedAndUniformAreasFade) {
+  // A step that reaches past the picture reads its first and last pixels, nothing beyond.
+  std::vector<uint8_t> bits(320 * 240 * 4, 100);
+  std::vector<int8_t> columns(320, 0), rows(240, 0);
+  rows[0] = -5, columns[0] = -3;    // above the first row: the first pixel
+  rows[239] = 5, columns[319] = 3;  // below the last row: the last pixel
+  bits[0] = 200;
+  wobblePixels(bits.data(), 1280, columns.data(), rows.data());
+  EXPECT_EQ(bits[0], 199) << "its own value twice";
+  EXPECT_EQ(bits[320 * 240 * 4 - 4], 99) << "(100 + 100) * 100 / 201";
   SurfacePtr uniform = makeSurface(320, 240);
   fillPixels(uniform.get(), 0xFF0A0B0Cu);
   wobble.apply(uniform.get(), 3.0f, 10, 10);
