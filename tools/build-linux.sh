@@ -13,7 +13,7 @@ OUT=build/linux
 NAME=zotintro-linux-x86_64
 # The headers of every backend SDL loads at run time: without them SDL's configure quietly
 # leaves the backend out, which the check after the build catches.
-PACKAGES=(cmake make g++ pkg-config dpkg-dev libsdl2-dev libopenmpt-dev
+PACKAGES=(cmake make g++ pkg-config dpkg-dev binutils libsdl2-dev libopenmpt-dev
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev libxinerama-dev
   libxkbcommon-dev libwayland-dev libwayland-bin wayland-protocols libegl-dev libdecor-0-dev
   libasound2-dev libpulse-dev)

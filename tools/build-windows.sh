@@ -14,7 +14,7 @@ CACHE="${ZOT_CACHE:-$HOME/.cache/zotintro}"
 HOST=x86_64-w64-mingw32
 OUT=build/windows
 PACKAGES=(cmake make pkg-config dpkg-dev mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-  googletest libsdl2-dev libopenmpt-dev wine wine64 xvfb xauth xdotool x11-utils imagemagick)
+  googletest libsdl2-dev libopenmpt-dev wine wine64 xvfb xauth xdotool x11-utils imagemagick zip)
 
 source tools/packages.sh
 
@@ -31,6 +31,7 @@ SDL2_UNUSED=(-DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=O
   -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_VULKAN=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_RENDER_D3D=OFF)
 
 source tools/static-libraries.sh
+source tools/archives.sh
 
 build_gtest() {
   local prefix="$1"
@@ -71,7 +72,7 @@ package() {
   cp "$OUT/build/zotintro.exe" "$stage/"
   cp data/* "$stage/"
   write_readme | sed 's/$/\r/' >"$stage/readme.txt"
-  (cd "$stage" && cmake -E tar cf ../zotintro-windows.zip --format=zip -- *)
+  reproducible_zip "$stage" "$OUT/zotintro-windows.zip"
 }
 
 started=$(date +%s)
