@@ -2,12 +2,20 @@
 # Makes what a release publishes, in dist/: the Linux build, the Windows zip, the web page's
 # zip, a video of the whole show, zotintro.nfo and SHA256SUMS over them. Every archive is made
 # with fixed times, owners and order (tools/archives.sh), so the same commit gives the same bytes.
-# --no-video leaves out zotintro.mp4 (capturing and encoding it takes minutes).
+# --no-video leaves out zotintro.mp4 (capturing and encoding it takes minutes); --out DIR
+# writes DIR instead of dist/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 DIST=dist
 VIDEO=1
-[ "${1:-}" = "--no-video" ] && VIDEO=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-video) VIDEO=0 ;;
+    --out) DIST="$2"; shift ;;
+    *) echo "usage: release.sh [--no-video] [--out DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
 
 source tools/packages.sh
 source tools/archives.sh

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the release without its video (tools/release.sh --no-video) and checks what it holds:
+# Makes the release without its video (tools/release.sh --no-video) in build/release-dist, not
+# to touch a release in dist/, and checks what it holds:
 # SHA256SUMS; the Linux build in a minimal Debian 12 root with none of our libraries (ldd,
 # glibc versions, then under Xvfb: its window, the opening, Escape, status 0); the Windows and
 # web zips through their own tests' checks, unless those tests passed these very bytes already.
@@ -10,6 +11,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 TITLE="Zot!Studios Invitation to the ZOT!Party 00"
 NAME=zotintro-linux-x86_64
 GLIBC_OLDEST=2.34
+DIST=build/release-dist
 work="$(mktemp -d)"
 app="" xvfb=""
 
@@ -27,14 +29,14 @@ source tests/support/x_session.sh
 need_packages xvfb xauth xdotool x11-utils imagemagick binutils util-linux
 
 start=$SECONDS
-bash tools/release.sh --no-video
+bash tools/release.sh --no-video --out "$DIST"
 echo "== release made in $((SECONDS - start)) s"
 
 echo "== checksums"
-(cd dist && sha256sum -c SHA256SUMS)
+(cd "$DIST" && sha256sum -c SHA256SUMS)
 
 echo "== the Linux build's needs"
-tar xzf "dist/$NAME.tar.gz" -C "$work"
+tar xzf "$DIST/$NAME.tar.gz" -C "$work"
 dynamic="$(objdump -p "$work/$NAME/zotintro" | awk '/NEEDED/ { print $2 }')"
 echo "$dynamic" | sed 's/^/  needs /'
 ! grep -Eqi 'sdl|openmpt|stdc\+\+' <<<"$dynamic" || fail "the program needs a library it should hold"
@@ -49,7 +51,7 @@ if $SUDO chroot "$root" sh -c 'ls /usr/lib/x86_64-linux-gnu' | grep -Eqi 'sdl|op
   fail "the root holds SDL2 or libopenmpt"
 fi
 $SUDO rm -rf "$root/opt/$NAME"
-$SUDO tar xzf dist/$NAME.tar.gz -C "$root/opt"
+$SUDO tar xzf "$DIST/$NAME.tar.gz" -C "$root/opt"
 libraries="$($SUDO chroot "$root" ldd "/opt/$NAME/zotintro")"
 echo "$libraries" | sed 's/^/  /'
 ! grep -q 'not found' <<<"$libraries" || fail "a library is missing in the root"
@@ -84,7 +86,7 @@ echo "  window, opening, ALSA loaded, Escape and status 0 in the root"
 
 # check_zip NAME TEST: the zip passes TEST's checks, run now unless TEST passed these bytes.
 check_zip() {
-  local zip="dist/$1" digest
+  local zip="$DIST/$1" digest
   digest="$(sha256sum <"$zip" | cut -c1-64)"
   if [ "$(cat "build/checked/$1" 2>/dev/null)" = "$digest" ]; then
     echo "== $1: these bytes passed tools/$2 already"
