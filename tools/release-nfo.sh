@@ -89,8 +89,8 @@ TEXT
  ---[ how every file was made ]------------------------------------------------
 
    All from the zotintro sources at commit $COMMIT ($DAY) with
-   bash tools/release.sh. Run again, the same commit gives the same bytes
-   (the video only on the same machine and ffmpeg: see the README).
+   bash tools/release.sh. Run again, the same commit gives the same bytes,
+   but for the video's sound: the music library dithers it with fresh noise.
 
    data (in every build)      tools/make-data.sh: our generators write the
                               song, the scene, the pictures and the mask

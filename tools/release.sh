@@ -25,8 +25,9 @@ SOURCE_DATE_EPOCH="$(source_date_epoch)"
 # The video: zotcapture renders the show's 320 x 240 frames and its sound exactly, ffmpeg scales
 # them 4 times with nearest pixels to 1280 x 960 and centres that in 1440 x 1080 (1080 lines
 # get video sites' better quality tier; 4.5 times would smear the pixels unevenly).
-# A fixed encoder thread count and bit-exact flags: the bytes depend on the frames, not on the
-# machine's cores or the encoder's version strings.
+# A fixed encoder thread count and bit-exact flags: the picture's bytes depend on the frames, not
+# on the machine's cores or the encoder's version strings. (The sound's do not repeat: the
+# music library dithers its 16-bit output with noise seeded afresh each run.)
 make_video() {
   local frames=build/release-video
   bash tools/install-deps.sh >/dev/null
@@ -40,7 +41,8 @@ make_video() {
     -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv \
     -c:a aac -b:a 192k -movflags +faststart \
     -fflags +bitexact -flags:v +bitexact -flags:a +bitexact -map_metadata -1 -map_chapters -1 \
-    "$DIST/zotintro.mp4"
+    "$frames/zotintro.mp4"
+  mv "$frames/zotintro.mp4" "$DIST/zotintro.mp4"
   rm -rf "$frames"
 }
 
