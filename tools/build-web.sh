@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the show for the browser into build/web/ (index.html, zotintro.js, .wasm, .data):
+# Builds the show for the browser into build/web/ (index.html, zotintro.js, .wasm, .data),
+# and that folder as build/zotintro-web.zip, ready to upload as static files:
 # Debian's emscripten, with SDL2 and libopenmpt built for wasm from Debian's sources of the
 # native build's versions (web/libraries). The built libraries are kept under ${ZOT_CACHE:-~/.cache/zotintro}/web,
 # keyed by library and toolchain version, so later builds take seconds.
@@ -11,7 +12,7 @@ JOBS="$(nproc)"
 OUT=build/web
 
 source tools/packages.sh
-need_packages emscripten cmake make pkg-config dpkg-dev python3 googletest
+need_packages emscripten cmake make pkg-config dpkg-dev python3 googletest zip
 
 # emcc's JavaScript optimizer finds Debian's acorn only here.
 export NODE_PATH=/usr/share/nodejs
@@ -51,4 +52,6 @@ PKG_CONFIG_LIBDIR="$LIBS/lib/pkgconfig" emcmake cmake -S . -B build/web-cmake \
   -DCMAKE_BUILD_TYPE=Release -DZOT_TESTS=OFF -DZOT_BENCH=OFF -DZOT_WERROR=OFF \
   -DSDL2_DIR="$LIBS/lib/cmake/SDL2" -DCMAKE_EXE_LINKER_FLAGS="-L$LIBS/lib" -DZOT_WEB_OUT="$PWD/$OUT" >/dev/null
 cmake --build build/web-cmake -j"$JOBS" --target zotintro_web web_unit_tests
-echo "== show built in $((SECONDS - start)) s into $OUT" >&2
+source tools/archives.sh
+reproducible_zip "$OUT" build/zotintro-web.zip
+echo "== show built in $((SECONDS - start)) s into $OUT and build/zotintro-web.zip" >&2

@@ -14,7 +14,7 @@ CACHE="${ZOT_CACHE:-$HOME/.cache/zotintro}"
 HOST=x86_64-w64-mingw32
 OUT=build/windows
 PACKAGES=(cmake make pkg-config dpkg-dev mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-  googletest libsdl2-dev libopenmpt-dev wine wine64 xvfb xauth xdotool x11-utils imagemagick)
+  googletest libsdl2-dev libopenmpt-dev wine wine64 xvfb xauth xdotool x11-utils imagemagick zip)
 
 source tools/packages.sh
 
@@ -30,35 +30,8 @@ toolchain_id() { echo "gcc-$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-
 SDL2_UNUSED=(-DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
   -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_VULKAN=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_RENDER_D3D=OFF)
 
-build_sdl2() {
-  local src="$1" prefix="$2"
-  [ -f "$prefix/.built" ] && return 0
-  rm -rf "$prefix" "$prefix.build"
-  cmake -S "$src" -B "$prefix.build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF "${SDL2_UNUSED[@]}" >/dev/null
-  cmake --build "$prefix.build" -j"$JOBS" >/dev/null
-  cmake --install "$prefix.build" >/dev/null
-  rm -rf "$prefix.build"
-  touch "$prefix/.built"
-}
-
-# Only the library: every optional decoder, output and program is switched off.
-build_openmpt() {
-  local src="$1" prefix="$2" work="$2.build"
-  [ -f "$prefix/.built" ] && return 0
-  rm -rf "$prefix" "$work"
-  cp -a "$src" "$work"
-  (cd "$work" && ./configure --host="$HOST" --prefix="$prefix" CC="$HOST-gcc-posix" CXX="$HOST-g++-posix" \
-    CFLAGS=-O2 CXXFLAGS=-O2 \
-    --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests \
-    --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis \
-    --without-vorbisfile --without-pulseaudio --without-portaudio --without-portaudiocpp \
-    --without-sdl2 --without-sndfile --without-flac >/dev/null &&
-    make -j"$JOBS" >/dev/null && make install >/dev/null)
-  rm -rf "$work"
-  touch "$prefix/.built"
-}
+source tools/static-libraries.sh
+source tools/archives.sh
 
 build_gtest() {
   local prefix="$1"
@@ -99,7 +72,7 @@ package() {
   cp "$OUT/build/zotintro.exe" "$stage/"
   cp data/* "$stage/"
   write_readme | sed 's/$/\r/' >"$stage/readme.txt"
-  (cd "$stage" && cmake -E tar cf ../zotintro-windows.zip --format=zip -- *)
+  reproducible_zip "$stage" "$OUT/zotintro-windows.zip"
 }
 
 started=$(date +%s)
@@ -115,8 +88,10 @@ SDL2_PREFIX="$BASE/$(basename "${SOURCES[libsdl2]}")"
 OPENMPT_PREFIX="$BASE/$(basename "${SOURCES[libopenmpt]}")"
 GTEST_PREFIX="$BASE/googletest-$(dpkg-query -W -f='${Version}' googletest)"
 timed() { local t; t=$(date +%s); "$@"; echo "  $1: $(seconds_since "$t") s"; }
-timed build_sdl2 "${SOURCES[libsdl2]}" "$SDL2_PREFIX"
-timed build_openmpt "${SOURCES[libopenmpt]}" "$OPENMPT_PREFIX"
+timed build_sdl2 "${SOURCES[libsdl2]}" "$SDL2_PREFIX" \
+  -DCMAKE_TOOLCHAIN_FILE="$ROOT/tools/windows/mingw-w64.cmake" "${SDL2_UNUSED[@]}"
+timed build_openmpt "${SOURCES[libopenmpt]}" "$OPENMPT_PREFIX" \
+  --host="$HOST" CC="$HOST-gcc-posix" CXX="$HOST-g++-posix" CFLAGS=-O2 CXXFLAGS=-O2
 PREFIXES="$SDL2_PREFIX;$OPENMPT_PREFIX"
 if [ "$WITH_TESTS" = ON ]; then
   timed build_gtest "$GTEST_PREFIX"

@@ -24,4 +24,6 @@ if [ -f tools/run-fuzz.sh ]; then
 fi
 echo "== the show in a browser" && bash tools/test-web.sh
 echo "== the show for Windows" && bash tools/test-windows.sh
+# After the two above: the release's zips are the bytes they passed, so they are not played again.
+echo "== the release" && bash tools/test-release.sh
 echo "== all tests passed"

@@ -2,6 +2,9 @@
 # Builds the show for the browser (tools/build-web.sh), runs the unit tests that need no files
 # or devices under node, then plays the whole show in headless Chromium (tests/web).
 # Prints the page's weight, gzipped, as a browser would fetch it.
+# --zip PATH plays the page unpacked from that zip (the release's) instead, without building;
+# either way the digest of the page's zip that passed is left in build/checked/, so the
+# release test need not play it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CACHE="${ZOT_CACHE:-$HOME/.cache/zotintro}"
@@ -11,12 +14,21 @@ PUPPETEER_VERSION=23.11.1
 NODE_DIR="$CACHE/node"
 
 source tools/packages.sh
-need_packages chromium
+need_packages chromium unzip
 command -v npm >/dev/null || need_packages nodejs npm
 
-start=$SECONDS
-bash tools/build-web.sh
-echo "== browser build took $((SECONDS - start)) s" >&2
+PAGE=build/web
+ZIP=build/zotintro-web.zip
+if [ "${1:-}" = "--zip" ]; then
+  ZIP="$(realpath "$2")"
+  PAGE="$(mktemp -d)"
+  trap 'rm -rf "$PAGE"' EXIT
+  (cd "$PAGE" && unzip -q "$ZIP")
+else
+  start=$SECONDS
+  bash tools/build-web.sh
+  echo "== browser build took $((SECONDS - start)) s" >&2
+fi
 
 if [ ! -f "$NODE_DIR/node_modules/puppeteer-core/package.json" ] ||
    ! grep -q "\"version\": \"$PUPPETEER_VERSION\"" "$NODE_DIR/node_modules/puppeteer-core/package.json"; then
@@ -25,18 +37,22 @@ if [ ! -f "$NODE_DIR/node_modules/puppeteer-core/package.json" ] ||
     "puppeteer-core@$PUPPETEER_VERSION" >&2)
 fi
 
-echo "== unit tests under node"
 export NODE_PATH=/usr/share/nodejs
-for t in build/web-cmake/tests-web/*_tests.js; do
-  [ -e "$t" ] || continue
-  node "$t"
-done
+if [ "${1:-}" != "--zip" ]; then
+  echo "== unit tests under node"
+  for t in build/web-cmake/tests-web/*_tests.js; do
+    [ -e "$t" ] || continue
+    node "$t"
+  done
+fi
 
 total=0
-for f in build/web/index.html build/web/zotintro.js build/web/zotintro.wasm build/web/zotintro.data; do
+for f in "$PAGE"/index.html "$PAGE"/zotintro.js "$PAGE"/zotintro.wasm "$PAGE"/zotintro.data; do
   total=$((total + $(gzip -9 -c "$f" | wc -c)))
 done
 echo "== page weight gzipped: $((total / 1024)) KiB"
 
 echo "== the whole show in headless Chromium"
-NODE_PATH="$NODE_DIR/node_modules" node tests/web/show_test.cjs build/web tests/capture/reference data
+NODE_PATH="$NODE_DIR/node_modules" node tests/web/show_test.cjs "$PAGE" tests/capture/reference data
+mkdir -p build/checked
+sha256sum <"$ZIP" | cut -c1-64 >build/checked/zotintro-web.zip

@@ -2,6 +2,8 @@
 # Builds the Windows show and its unit tests (build-windows.sh --tests), runs the unit tests
 # through Wine with ctest, then runs the zip's zotintro.exe under Wine on Xvfb: the window,
 # Escape, time kept with an ALSA null device and with no sound device, full screen.
+# --zip PATH runs only the zip's checks, on that zip (the release's); either way the digest of
+# the zip that passed is left in build/checked/, so the release test need not run them again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
@@ -10,7 +12,15 @@ TITLE="Zot!Studios Invitation to the ZOT!Party 00"
 SONG_SECONDS=20
 TIME_TOLERANCE=0.2
 
-bash tools/build-windows.sh --tests
+ZIP="$OUT/zotintro-windows.zip"
+if [ "${1:-}" = "--zip" ]; then
+  ZIP="$(realpath "$2")"
+  mkdir -p "$OUT"
+  source tools/packages.sh
+  need_packages wine wine64 binutils-mingw-w64-x86-64 xvfb xauth xdotool x11-utils imagemagick cmake
+else
+  bash tools/build-windows.sh --tests
+fi
 
 export WINEPREFIX="$OUT/wine" WINEDEBUG=-all WINEARCH=win64
 # No Mono or Gecko installer prompts; sound only through ALSA, as the runs below set it up.
@@ -38,14 +48,16 @@ start_display() {
   start_xvfb "$1"
 }
 
-echo "== Windows unit tests through Wine"
 wineserver -p 60 || true  # one Wine server for every test program (unless one runs already)
 wineboot -i >/dev/null 2>&1 || true
-ctest --test-dir "$OUT/build" --output-on-failure -j"$(nproc)" --timeout 300
+if [ "${1:-}" != "--zip" ]; then
+  echo "== Windows unit tests through Wine"
+  ctest --test-dir "$OUT/build" --output-on-failure -j"$(nproc)" --timeout 300
+fi
 
 echo "== the zip under Wine"
 mkdir "$work/show" "$work/home"
-(cd "$work/show" && cmake -E tar xf "$OUT/zotintro-windows.zip")
+(cd "$work/show" && cmake -E tar xf "$ZIP")
 for f in zotintro.exe readme.txt zotintro.xm spiral.ase mask.pcx; do
   [ -f "$work/show/$f" ] || fail "the zip holds no $f"
 done
@@ -63,24 +75,6 @@ start_show() {
   (cd "$work/show" && exec env WINEDEBUG=-all,+debugstr,+timestamp wine zotintro.exe "$@") \
     >"$work/stdout" 2>"$work/stderr" &
   app=$!
-}
-
-find_window() {
-  local id=""
-  for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && break
-    sleep 0.05
-  done
-  [ -n "$id" ] || fail "no window titled '$1'"
-  echo "$id"
-}
-
-# Escape reaches the window once it has the focus: with no window manager, a click gives it.
-send_escape() {
-  xdotool mousemove --window "$1" 100 100 click 1 2>/dev/null
-  sleep 0.2
-  xdotool key --window "$1" Escape 2>/dev/null
 }
 
 # The program's debug lines as "WINE_SECONDS MESSAGE", from Wine's
@@ -128,18 +122,11 @@ wait_first_frame() {
   [ -n "$(debug_lines | awk '$2 == 1 && $3 == "frames"')" ] || fail "no frame presented"
 }
 
-# The opening on black: a few lit pixels, most of the frame black.
-expect_opening() {
-  local lit
-  lit=$(convert "$1" -colorspace gray -threshold 25% -format '%[fx:int(mean*w*h+0.5)]' info:)
-  [ "$lit" -gt 4 ] && [ "$lit" -lt 15000 ] || fail "the screen does not show the opening ($lit lit pixels)"
-}
-
 echo "-- windowed, ALSA null device: window, time kept, Escape"
 printf 'pcm.!default { type null }\n' >"$work/home/.asoundrc"
 start_display 1024x768
 HOME="$work/home" start_show 1
-id=$(find_window "$TITLE")
+id=$(find_unmanaged_window "$TITLE")
 wait_first_frame
 sleep 1.5
 place=$(xdotool getwindowgeometry "$id" | awk '/Position:/ { p = $2 } /Geometry:/ { g = $2 } END { print g "+" p }')
@@ -149,24 +136,24 @@ expect_opening "$work/client.png"
 ! grep -q '^music: ' "$work/stderr" || fail "silent with the ALSA null device"
 expect_time_kept "ALSA null device"
 report_frames
-send_escape "$id"
+click_and_escape "$id"
 wait_exit 5
 [ "$status" = 0 ] || fail "exit status $status after Escape"
 
 echo "-- windowed, no sound device: silent and in time"
 rm -f "$work/home/.asoundrc"
 HOME="$work/home" WINEDLLOVERRIDES="$BASE_OVERRIDES;winealsa.drv=d" start_show 1
-id=$(find_window "$TITLE")
+id=$(find_unmanaged_window "$TITLE")
 expect_time_kept "no sound device"
 grep -q '^music: no audio device' "$work/stderr" || fail "no word of the missing sound device"
-send_escape "$id"
+click_and_escape "$id"
 wait_exit 5
 [ "$status" = 0 ] || fail "exit status $status after Escape"
 
 echo "-- full screen"
 start_display 1280x720
 HOME="$work/home" WINEDLLOVERRIDES="$BASE_OVERRIDES;winealsa.drv=d" start_show
-id=$(find_window "$TITLE")
+id=$(find_unmanaged_window "$TITLE")
 wait_first_frame
 sleep 1.5
 geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry:/ { print $2 }')
@@ -179,7 +166,9 @@ for bar in 160x720+0+0 160x720+1120+0; do
   peak=$(convert "$work/root.png" -crop "$bar" +repage -format '%[fx:int(255*maxima)]' info:)
   [ "$peak" = 0 ] || fail "bar $bar is not black ($peak)"
 done
-send_escape "$id"
+click_and_escape "$id"
 wait_exit 5
 [ "$status" = 0 ] || fail "exit status $status after Escape"
+mkdir -p "$ROOT/build/checked"
+sha256sum <"$ZIP" | cut -c1-64 >"$ROOT/build/checked/zotintro-windows.zip"
 echo "== Windows tests passed"

@@ -76,14 +76,6 @@ send_escape() {
   xdotool key --clearmodifiers Escape
 }
 
-# The opening of the show: sparks trailing the traced mask on black. Some pixels glow, and
-# all but a small part of the 320 x 240 frame stays black.
-expect_opening() {
-  local shot=$1 lit
-  lit=$(convert "$shot" -colorspace gray -threshold 25% -format '%[fx:int(mean*w*h+0.5)]' info:)
-  [ "$lit" -gt 4 ] && [ "$lit" -lt 15000 ] || fail "the screen does not show the opening ($lit lit pixels)"
-}
-
 report_timing() {
   local first count first_ns last_ns
   first_ns=$(head -1 "$work/presents")

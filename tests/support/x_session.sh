@@ -24,3 +24,33 @@ wait_exit() {
   wait "$app" || status=$?
   app=""
 }
+
+# find_unmanaged_window TITLE: the id of the visible window with exactly that title, with no
+# window manager running (30 s at most).
+find_unmanaged_window() {
+  local id=""
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && break
+    sleep 0.05
+  done
+  [ -n "$id" ] || fail "no window titled '$1'"
+  echo "$id"
+}
+
+# Escape reaches the window once it has the focus: with no window manager, a click gives it.
+# The program may close the window on the key's press, before xdotool sends its release:
+# the caller judges by the exit status.
+click_and_escape() {
+  xdotool mousemove --window "$1" 100 100 click 1 2>/dev/null
+  sleep 0.2
+  xdotool key --window "$1" Escape 2>/dev/null || true
+}
+
+# The opening of the show: sparks trailing the traced mask on black. Some pixels glow, and
+# all but a small part of the 320 x 240 frame stays black.
+expect_opening() {
+  local shot=$1 lit
+  lit=$(convert "$shot" -colorspace gray -threshold 25% -format '%[fx:int(mean*w*h+0.5)]' info:)
+  [ "$lit" -gt 4 ] && [ "$lit" -lt 15000 ] || fail "the screen does not show the opening ($lit lit pixels)"
+}
