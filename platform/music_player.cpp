@@ -75,7 +75,6 @@ bool MusicPlayer::openDevice(bool realTimeOnly) {
     return false;
   }
   if (options.latencyFrames < 0) latency = obtained.samples;
-  watchOutput(rate, obtained.samples);
   return true;
 }
 
@@ -95,6 +94,9 @@ Status MusicPlayer::load(const char* fileName) {
 Status MusicPlayer::play() {
   if (!initialised || !module.loaded()) return E_FAIL;
   if (playing.load()) return S_OK;
+  // The system's account starts with the song (the device is paused until below): the first
+  // frame it is given is the song's first.
+  if (device != 0) watchOutput(rate, latency);
   if (device != 0) SDL_LockAudioDevice(device);
   timeline.reset(rate, latency);
   anyPublished = false;

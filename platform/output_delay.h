@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-// After the audio device is opened at `rate` with a buffer of `deviceFrames`, on the thread that
-// opened it: the seam finds what it will be asked about.
+// As a song starts on the opened audio device (`rate`, a buffer of `deviceFrames`), before its
+// first callback, on the thread that opened it: the seam finds what it will be asked about and
+// counts the frames handed over from here.
 void watchOutput(int32_t rate, int32_t deviceFrames);
 
 // Frames at `rate` handed to the sound system and not yet heard, as the system reports them

@@ -4,19 +4,22 @@
 
 #include <emscripten.h>
 
-// Every block the audio callback fills, with its play time, kept on Module.zotOutput (the page
-// reads the same record to see when a song frame is heard). Installed once per processor node.
+// Every block the audio callback fills from the song's start, with its play time, kept on
+// Module.zotOutput: [context time, song frame]. The page reads the same record to tell when a
+// song frame is heard. The hook goes in once per processor node; the count starts over per song.
 EM_JS(void, watchScriptProcessor, (), {
   var audio = Module['SDL2'] && Module['SDL2'].audio;
   var node = audio && audio.scriptProcessorNode;
-  if (!node || node.zotWatched) return;
+  if (!node) return;
   var output = Module['zotOutput'] = { blocks: [], framesHanded: 0, playbackTime: -1 };
+  if (node.zotWatched) return;
   var inner = node.onaudioprocess;
   node.onaudioprocess = function(e) {
-    output.playbackTime = e.playbackTime;
-    output.blocks.push([e.playbackTime, output.framesHanded]);
-    if (output.blocks.length > 256) output.blocks.shift();
-    output.framesHanded += e.outputBuffer.length;
+    var record = Module['zotOutput'];
+    record.playbackTime = e.playbackTime;
+    record.blocks.push([e.playbackTime, record.framesHanded]);
+    if (record.blocks.length > 256) record.blocks.shift();
+    record.framesHanded += e.outputBuffer.length;
     inner.call(node, e);
   };
   node.zotWatched = true;
