@@ -3,16 +3,20 @@
 # private runtime folder, the show played through SDL's DRIVER (pulseaudio, or alsa through
 # PulseAudio's ALSA plugin), the sink's monitor recorded and the window polled at 1 kHz on one
 # clock by sync_watch, which finds each picture cue's sound against libopenmpt's rendering.
-# Every cue must show within TOLERANCE_MS (default 10) of its sound.
-# Usage: sync_heard.sh DRIVER ZOTINTRO SYNC_WATCH DATA_DIR
+# Every cue must show within TOLERANCE_MS (default 10) of its sound, and the flight's camera,
+# matched against the capture's (ZOTCAPTURE), within FLIGHT_TOLERANCE_MS (default 20: a frame,
+# and the camera path's start, which falls on a frame of its own).
+# Usage: sync_heard.sh DRIVER ZOTINTRO SYNC_WATCH DATA_DIR ZOTCAPTURE
 set -euo pipefail
-driver=$1 program=$(realpath "$2") watch=$(realpath "$3") data=$(realpath "$4")
+driver=$1 program=$(realpath "$2") watch=$(realpath "$3") data=$(realpath "$4") capture=$(realpath "$5")
 tolerance=${TOLERANCE_MS:-10}
+flight_tolerance=${FLIGHT_TOLERANCE_MS:-20}
 title="Zot!Studios Invitation to the ZOT!Party 00"
 # The cues where a picture is dropped in (order 1 row 32, order 2 rows 0 and 32) and the cut
-# to the flight (order 3); they are heard about 22 s into the song.
+# to the flight (order 3), heard about 21 s into the song; then the flight's first five seconds.
 cues=(1:32 2:0 2:32 3:0)
-seconds=26
+flight=(3:0 3:40)
+seconds=31
 work=$(mktemp -d)
 app="" xvfb="" pulse="" watcher=""
 
@@ -51,9 +55,13 @@ EOF
   [ -S "$PULSE_RUNTIME_PATH/native" ] || fail "PulseAudio did not start"
 }
 
+# The flight as the capture shows it, frame-exact at 60 frames a second.
+"$capture" --data "$data" --out "$work/flight/" --from "${flight[0]}" --to "${flight[1]}" >/dev/null 2>&1 ||
+  fail "no capture of the flight"
 start_pulse
 start_xvfb 1024x768
-"$watch" "$work/window" zot.monitor "$data/zotintro.xm" "$seconds" "${cues[@]}" >"$work/sync.txt" 2>&1 &
+"$watch" "$work/window" zot.monitor "$data/zotintro.xm" "$seconds" --flight "$work/flight" "${flight[0]}" \
+  "${cues[@]}" >"$work/sync.txt" 2>&1 &
 watcher=$!
 sleep 0.5
 (cd "$data" && exec env SDL_AUDIODRIVER="$driver" "$program" 1) >"$work/stdout" 2>"$work/stderr" &
@@ -73,7 +81,10 @@ kill -0 "$app" 2>/dev/null || fail "the show ended early"
 ! grep -q '^music: ' "$work/stderr" || fail "the song did not play through $driver"
 sed "s/^/$driver: /" "$work/sync.txt"
 [ "$watched" = 0 ] || fail "not every cue was found"
-awk -v t="$tolerance" -v d="$driver" '$1 == "cue" && $3 == "offset" {
+awk -v t="$tolerance" -v f="$flight_tolerance" '$1 == "cue" && $3 == "offset" {
     n++; v = $4 + 0; if (v < -t || v > t) { bad++; printf "cue %s off by %.1f ms\n", $2, v }
-  } END { exit (n > 0 && bad == 0) ? 0 : 1 }' "$work/sync.txt" || fail "$driver: a cue outside +-$tolerance ms"
+  } $1 == "flight" && $2 == "offset" {
+    m++; v = $3 + 0; if (v < -f || v > f) { bad++; printf "flight off by %.1f ms\n", v }
+  } END { exit (n > 0 && m > 0 && bad == 0) ? 0 : 1 }' "$work/sync.txt" ||
+  fail "$driver: a cue outside +-$tolerance ms, or the flight outside +-$flight_tolerance ms"
 echo "PASS: sync heard through $driver"

@@ -2,10 +2,16 @@
 // PulseAudio source (the sink's monitor) and polls a strip of the window at 1 kHz, both on
 // CLOCK_MONOTONIC; then renders the song with libopenmpt, finds each cue row's sound in the
 // recording and the picture's jump in the polls, and prints their offset per cue.
-// Usage: sync_watch WINDOW_FILE SOURCE SONG SECONDS ORDER:ROW...
+// Usage: sync_watch WINDOW_FILE SOURCE SONG SECONDS [--flight FRAMES_DIR ORDER:ROW] ORDER:ROW...
 // Recording starts at once; the window's id is read from WINDOW_FILE once the script writes it
-// there, so the song's first sound is recorded. Prints "cue ORDER:ROW offset MS" (picture after sound > 0) and fails a cue it cannot find.
+// there, so the song's first sound is recorded. Prints "cue ORDER:ROW offset MS" (picture after
+// sound > 0) and fails a cue it cannot find. With --flight, FRAMES_DIR holds a 60 frames a
+// second capture written from ORDER:ROW on (the 3D flight): the strip's course in the window is
+// matched against the capture's, the song's place known from the recording, and the best shift
+// is printed as "flight offset MS" (picture after sound > 0): whether the camera keeps to the
+// sound after dropouts.
 #include <X11/Xlib.h>
+#include <dirent.h>
 #include <X11/Xutil.h>
 #include <libopenmpt/libopenmpt.h>
 #include <pulse/error.h>
@@ -23,6 +29,8 @@
 #include <thread>
 #include <time.h>
 #include <vector>
+
+#include "tools/common/png_file.h"
 
 namespace {
 
@@ -257,6 +265,46 @@ Window waitForWindow(const char* file, double seconds) {
   return 0;
 }
 
+constexpr int kCaptureFps = 60;
+
+double stripMean(const PngImage& image) {
+  uint64_t sum = 0;
+  int rows = std::min(kStripHeight, image.height - kStripTop);
+  for (int y = kStripTop; y < kStripTop + rows; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+      sum += ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255);
+    }
+  }
+  return rows > 0 ? static_cast<double>(sum) / (3.0 * 255.0 * image.width * rows) : 0;
+}
+
+// The capture's strip means, frame by frame, in name order.
+std::vector<double> readCapture(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name.rfind("frame-", 0) == 0) names.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<double> means;
+  for (const std::string& name : names) {
+    PngImage image;
+    if (!readPng(dir + "/" + name, &image)) break;
+    means.push_back(stripMean(image));
+  }
+  return means;
+}
+
+// Song seconds and the time they were heard, found along the flight in the recording.
+struct Anchor {
+  double songSeconds;
+  int64_t heardNs;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,7 +317,15 @@ int main(int argc, char** argv) {
   const char* songFile = argv[3];
   double seconds = std::atof(argv[4]);
   std::vector<Cue> cues;
-  for (int i = 5; i < argc; ++i) {
+  std::string flightDir;
+  Cue flightStart{};
+  int firstCue = 5;
+  if (argc > 7 && std::string(argv[5]) == "--flight") {
+    flightDir = argv[6];
+    if (std::sscanf(argv[7], "%d:%d", &flightStart.order, &flightStart.row) != 2) return 2;
+    firstCue = 8;
+  }
+  for (int i = firstCue; i < argc; ++i) {
     Cue cue{};
     if (std::sscanf(argv[i], "%d:%d", &cue.order, &cue.row) != 2) return 2;
     cues.push_back(cue);
@@ -303,7 +359,11 @@ int main(int argc, char** argv) {
     for (const Poll& p : polls) std::fprintf(f, "poll %lld %.5f\n", (long long)p.ns, p.mean);
     std::fclose(f);
   }
-  std::vector<int16_t> song = renderSong(songFile, cues, seconds + 5);
+  std::vector<Cue> wanted = cues;
+  if (!flightDir.empty()) wanted.push_back(flightStart);
+  std::vector<int16_t> song = renderSong(songFile, wanted, seconds + 5);
+  if (!flightDir.empty()) flightStart = wanted.back();
+  std::copy(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(cues.size()), cues.begin());
   int failures = 0;
   // The first cue is looked for near where the song began; each next one no earlier than its
   // forerunner (dropouts only delay the sound) and at most two seconds later.
@@ -349,6 +409,65 @@ int main(int argc, char** argv) {
                 cue.order, cue.row, static_cast<double>(shownNs - heardNs) / 1e6,
                 static_cast<double>(heardAt) / kRate, score,
                 static_cast<double>(heardAt - cue.songFrame) * 1000 / kRate);
+  }
+  if (!flightDir.empty()) {
+    std::vector<double> capture = readCapture(flightDir);
+    // The capture's frame n shows the song after n frames' worth of samples: its first written
+    // frame is the first at or past the flight's start.
+    const int64_t samplesPerFrame = kRate / kCaptureFps;
+    int64_t firstFrame = (flightStart.songFrame + samplesPerFrame - 1) / samplesPerFrame;
+    double captureStart = static_cast<double>(firstFrame) / kCaptureFps;
+    double captureEnd = captureStart + static_cast<double>(capture.size()) / kCaptureFps;
+    // Where the song was heard along the flight, every quarter second.
+    std::vector<Anchor> anchors;
+    int64_t lagFromHere = lagFrom, lagToHere = lagTo;
+    for (double at = captureStart; at < captureEnd; at += 0.25) {
+      double score = 0;
+      auto frame = static_cast<int64_t>(at * kRate);
+      int64_t heardAt = locate(song, recording.samples, frame, lagFromHere, lagToHere, &score);
+      if (heardAt < 0 || score < 0.6) continue;
+      lagFromHere = heardAt - frame - kRate / 20;
+      lagToHere = heardAt - frame + 2 * kRate;
+      anchors.push_back({at, recording.heardNs(heardAt)});
+    }
+    // The window's strip every 2 ms from half a second into the flight, at the song time heard
+    // then (the last anchor before, plus the time since).
+    std::vector<std::pair<double, double>> live;  // song seconds, strip mean
+    size_t poll = 0, anchor = 0;
+    for (int64_t t = anchors.empty() ? 0 : anchors.front().heardNs + kNsPerSecond / 2;
+         !anchors.empty() && t < anchors.back().heardNs; t += 2000000) {
+      while (anchor + 1 < anchors.size() && anchors[anchor + 1].heardNs <= t) ++anchor;
+      while (poll + 1 < polls.size() && polls[poll + 1].ns <= t) ++poll;
+      if (polls.empty() || polls[poll].ns > t) continue;
+      double songAt = anchors[anchor].songSeconds + static_cast<double>(t - anchors[anchor].heardNs) / kNsPerSecond;
+      live.emplace_back(songAt, polls[poll].mean);
+    }
+    double bestError = 1e9;
+    int bestShiftMs = 0;
+    for (int shiftMs = -2000; shiftMs <= 2000; ++shiftMs) {
+      double error = 0;
+      int count = 0;
+      for (const auto& [songAt, mean] : live) {
+        double at = songAt + shiftMs / 1000.0;
+        auto index = static_cast<int64_t>(std::floor((at - captureStart) * kCaptureFps));
+        if (index < 0 || index >= static_cast<int64_t>(capture.size())) continue;
+        error += std::fabs(mean - capture[static_cast<size_t>(index)]);
+        ++count;
+      }
+      if (count > static_cast<int>(live.size()) / 2 && error / count < bestError) {
+        bestError = error / count;
+        bestShiftMs = shiftMs;
+      }
+    }
+    if (live.empty() || capture.empty() || bestError > 0.02) {
+      std::printf("flight not matched (%zu capture frames, %zu anchors, error %.4f)\n", capture.size(), anchors.size(),
+                  bestError);
+      ++failures;
+    } else {
+      // Showing later song content than is heard is a picture ahead: negative.
+      std::printf("flight offset %.1f ms (%zu anchors, mean difference %.4f)\n", -static_cast<double>(bestShiftMs),
+                  anchors.size(), bestError);
+    }
   }
   return failures == 0 ? 0 : 1;
 }
