@@ -3,6 +3,7 @@
 // Escape, order 17 or the song's end, when the last frame stays and the page offers a replay.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/application.h"
@@ -37,6 +38,10 @@ struct WebShow {
   Application* application = nullptr;
   bool musicReady = false;
   bool running = false;
+  int64_t framePeriodUs = 16667;  // between animation frames, as the show is paced
+  int64_t lastFrameUs = -1;       // when the last frame began
+  int64_t frameGapUs = -1;        // the time between frames lately, smoothed
+  double drawnFrame = -1;         // the song frame the last frame was drawn for
 };
 
 WebShow& webShow() {
@@ -51,6 +56,21 @@ EM_JS(void, notifyFrame, (int order, int row), {
 EM_JS(void, notifyEnd, (int exitCode), {
   if (Module['onShowEnd']) Module['onShowEnd'](exitCode);
 });
+
+// A canvas drawn in an animation frame reaches the screen with the next one and stays there
+// until the one after: its middle is a frame and a half away, frames as long as they are
+// lately (a busy or slowed page runs them further apart than the display's refresh).
+void aimAtScreen(WebShow& show) {
+  auto now = static_cast<int64_t>(emscripten_get_now() * 1000);
+  int64_t gap = now - show.lastFrameUs;
+  show.lastFrameUs = now;
+  // A page hidden for a while says nothing of the frames to come.
+  if (gap > 0 && gap < 4 * show.framePeriodUs) {
+    show.frameGapUs = show.frameGapUs < 0 ? gap : show.frameGapUs + (gap - show.frameGapUs) / 8;
+  }
+  int64_t frame = show.frameGapUs > 0 ? show.frameGapUs : show.framePeriodUs;
+  setPresentLead(frame * 3 / 2);
+}
 
 void endShow(int32_t exitCode) {
   WebShow& show = webShow();
@@ -73,8 +93,10 @@ void runFrame() {
     application.windowProcedure(message);
   }
   if (!application.frameTest()) return;
+  aimAtScreen(show);
   // Read before the frame: it is drawn at this place or a later one, never an earlier one,
   // so the page never takes the frame of a row for the next row's.
+  show.drawnFrame = static_cast<double>(show.music.heardFrame());
   SongPlace place = show.music.position();
   application.runFrame();
   application.present();
@@ -109,6 +131,8 @@ EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
   show.application = nullptr;
   if (!openWindow(show)) return kExitNoWindow;
   show.clock.restart();
+  show.lastFrameUs = -1;
+  show.frameGapUs = -1;
   IntroOutcome outcome;
   show.application = new Application(show.window, kWindowed, introFactory(show.clock, show.music, &outcome));
   if (outcome.sceneMalformed || outcome.setupExitCode != 0) {
@@ -128,6 +152,8 @@ EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
   show.running = true;
   emscripten_set_main_loop(runFrame, 0, 0);
   FramePacer pacer(refreshRate, true);
+  show.framePeriodUs = pacer.timed() ? pacer.framePeriodUs()
+                                     : int64_t{1000000} * pacer.refreshesPerFrame() / std::max(1, refreshRate);
   if (pacer.timed()) {
     emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 1000 / FramePacer::kTimerFrameRate);
   } else {
@@ -136,9 +162,9 @@ EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
   return 0;
 }
 
-// The song frame heard now as the show reads it, and the mix rate: the page compares them
-// with what the AudioContext plays to measure the sync.
-EMSCRIPTEN_KEEPALIVE double zot_heard_frame() { return static_cast<double>(webShow().music.heardFrame()); }
+// The song frame the last frame was drawn for (heard in the middle of its time on screen),
+// and the mix rate: the page compares them with what the AudioContext plays to see the sync.
+EMSCRIPTEN_KEEPALIVE double zot_drawn_frame() { return webShow().drawnFrame; }
 EMSCRIPTEN_KEEPALIVE int zot_mix_rate() { return kMixRate; }
 
 }  // extern "C"
