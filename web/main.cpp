@@ -39,9 +39,8 @@ struct WebShow {
   bool musicReady = false;
   bool running = false;
   int64_t framePeriodUs = 16667;  // between animation frames, as the show is paced
-  int64_t lastFrameUs = -1;       // when the last frame began
-  int64_t frameGapUs = -1;        // the time between frames lately, smoothed
   double drawnFrame = -1;         // the song frame the last frame was drawn for
+  double aimMs = 0;               // the page time it was aimed at
 };
 
 WebShow& webShow() {
@@ -58,18 +57,13 @@ EM_JS(void, notifyEnd, (int exitCode), {
 });
 
 // A canvas drawn in an animation frame reaches the screen with the next one and stays there
-// until the one after: its middle is a frame and a half away, frames as long as they are
-// lately (a busy or slowed page runs them further apart than the display's refresh).
+// until the one after: its middle is a frame and a half away, at the display's pace. (A page
+// slowed down runs frames further apart and unevenly; a frame that takes longer is also seen
+// longer, so aiming by the display's pace keeps the error within the frame's own time.)
 void aimAtScreen(WebShow& show) {
   auto now = static_cast<int64_t>(emscripten_get_now() * 1000);
-  int64_t gap = now - show.lastFrameUs;
-  show.lastFrameUs = now;
-  // A page hidden for a while says nothing of the frames to come.
-  if (gap > 0 && gap < 4 * show.framePeriodUs) {
-    show.frameGapUs = show.frameGapUs < 0 ? gap : show.frameGapUs + (gap - show.frameGapUs) / 8;
-  }
-  int64_t frame = show.frameGapUs > 0 ? show.frameGapUs : show.framePeriodUs;
-  setPresentLead(frame * 3 / 2);
+  setPresentLead(show.framePeriodUs * 3 / 2);
+  show.aimMs = static_cast<double>(now + show.framePeriodUs * 3 / 2) / 1000;
 }
 
 void endShow(int32_t exitCode) {
@@ -131,8 +125,6 @@ EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
   show.application = nullptr;
   if (!openWindow(show)) return kExitNoWindow;
   show.clock.restart();
-  show.lastFrameUs = -1;
-  show.frameGapUs = -1;
   IntroOutcome outcome;
   show.application = new Application(show.window, kWindowed, introFactory(show.clock, show.music, &outcome));
   if (outcome.sceneMalformed || outcome.setupExitCode != 0) {
@@ -165,6 +157,7 @@ EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
 // The song frame the last frame was drawn for (heard in the middle of its time on screen),
 // and the mix rate: the page compares them with what the AudioContext plays to see the sync.
 EMSCRIPTEN_KEEPALIVE double zot_drawn_frame() { return webShow().drawnFrame; }
+EMSCRIPTEN_KEEPALIVE double zot_aimed_ms() { return webShow().aimMs; }
 EMSCRIPTEN_KEEPALIVE int zot_mix_rate() { return kMixRate; }
 
 }  // extern "C"

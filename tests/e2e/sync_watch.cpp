@@ -204,36 +204,54 @@ std::vector<float> decimate(const std::vector<int16_t>& s, int factor) {
 }
 
 // Where in the recording the song's frame `at` was heard: the recording frame of the best
-// match of the song around it, coarse then fine.
-// The song's lag (recording frame minus song frame) is searched between lagFrom and lagTo only:
-// a tracker song repeats itself, a few seconds away.
-int64_t locate(const std::vector<int16_t>& song, const std::vector<int16_t>& recording, int64_t at, int64_t lagFrom,
-               int64_t lagTo, double* score) {
+// match of the song around it, coarse then fine, over a quarter second of song starting
+// `before` frames ahead of it. The song's lag (recording frame minus song frame) is searched
+// between lagFrom and lagTo only: a tracker song repeats itself, a few seconds away.
+int64_t locateIn(const std::vector<float>& s, const std::vector<float>& r, const std::vector<float>& sf,
+                 const std::vector<float>& rf, int64_t at, int64_t before, int64_t lagFrom, int64_t lagTo,
+                 double* score) {
   constexpr int kFactor = 8;
-  // A short window: a dropout inside it would spoil the match.
-  const int64_t half = kRate / 8;
-  std::vector<float> s = decimate(song, kFactor), r = decimate(recording, kFactor);
-  int64_t window = 2 * half / kFactor, sStart = (at - half) / kFactor;
+  const int64_t length = kRate / 4;
+  const int64_t songStart = at - before;
+  int64_t window = length / kFactor, sStart = songStart / kFactor;
   if (sStart < 0 || sStart + window > static_cast<int64_t>(s.size())) return -1;
   double best = -2;
   int64_t bestLag = INT64_MIN;
-  for (int64_t start = std::max<int64_t>(0, (at - half + lagFrom) / kFactor);
-       start + window <= static_cast<int64_t>(r.size()) && start * kFactor <= at - half + lagTo; ++start) {
+  for (int64_t start = std::max<int64_t>(0, (songStart + lagFrom) / kFactor);
+       start + window <= static_cast<int64_t>(r.size()) && start * kFactor <= songStart + lagTo; ++start) {
     double c = correlate(s, sStart, r, start, window);
-    if (c > best) best = c, bestLag = start * kFactor - (at - half);
+    if (c > best) best = c, bestLag = start * kFactor - songStart;
   }
   if (bestLag == INT64_MIN) return -1;
-  std::vector<float> sf(song.begin(), song.end()), rf(recording.begin(), recording.end());
   int64_t fineBest = bestLag;
   best = -2;
   for (int64_t lag = bestLag - kFactor; lag <= bestLag + kFactor; ++lag) {
-    int64_t rStart = at - half + lag;
-    if (rStart < 0 || rStart + 2 * half > static_cast<int64_t>(rf.size())) continue;
-    double c = correlate(sf, at - half, rf, rStart, 2 * half);
+    int64_t rStart = songStart + lag;
+    if (rStart < 0 || rStart + length > static_cast<int64_t>(rf.size())) continue;
+    double c = correlate(sf, songStart, rf, rStart, length);
     if (c > best) best = c, fineBest = lag;
   }
   *score = best;
   return at + fineBest;
+}
+
+// The song and the recording, decimated for the coarse search and whole for the fine one.
+struct Signals {
+  std::vector<float> song, recording, songFull, recordingFull;
+};
+
+// A dropout spoils a match of the window it falls in: the quarter second around the frame,
+// the one before it and the one after it are tried, and the best match taken.
+int64_t locate(const Signals& g, int64_t at, int64_t lagFrom, int64_t lagTo, double* score) {
+  int64_t found = -1;
+  *score = -2;
+  for (int64_t before : {int64_t{kRate / 8}, int64_t{kRate / 4}, int64_t{0}}) {
+    double here = -2;
+    int64_t heard = locateIn(g.song, g.recording, g.songFull, g.recordingFull, at, before, lagFrom, lagTo, &here);
+    if (heard >= 0 && here > *score) *score = here, found = heard;
+    if (*score > 0.9) break;
+  }
+  return found;
 }
 
 // The first frame that begins a tenth of a second louder than a whisper, or -1: a device's
@@ -364,14 +382,18 @@ int main(int argc, char** argv) {
   std::vector<int16_t> song = renderSong(songFile, wanted, seconds + 5);
   if (!flightDir.empty()) flightStart = wanted.back();
   std::copy(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(cues.size()), cues.begin());
+  Signals signals{decimate(song, 8), decimate(recording.samples, 8),
+                  std::vector<float>(song.begin(), song.end()),
+                  std::vector<float>(recording.samples.begin(), recording.samples.end())};
   int failures = 0;
   // The first cue is looked for near where the song began; each next one no earlier than its
-  // forerunner (dropouts only delay the sound) and at most two seconds later.
+  // forerunner (dropouts only delay the sound) and at most three seconds later: a busy machine
+  // drops seconds of sound, and the song repeats itself no sooner than a pattern's length.
   int64_t songStart = firstSound(song), recordedStart = firstSound(recording.samples);
   int64_t lagFrom = 0, lagTo = 5 * kRate;
   if (songStart >= 0 && recordedStart >= 0) {
     lagFrom = recordedStart - songStart - kRate / 10;
-    lagTo = recordedStart - songStart + kRate;
+    lagTo = recordedStart - songStart + 3 * kRate;
   }
   std::printf("song first heard %.3f s into the recording\n", static_cast<double>(recordedStart) / kRate);
   for (const Cue& cue : cues) {
@@ -381,14 +403,14 @@ int main(int argc, char** argv) {
       continue;
     }
     double score = 0;
-    int64_t heardAt = locate(song, recording.samples, cue.songFrame, lagFrom, lagTo, &score);
+    int64_t heardAt = locate(signals, cue.songFrame, lagFrom, lagTo, &score);
     if (heardAt < 0 || score < 0.6) {
       std::printf("cue %d:%d sound not found (match %.2f)\n", cue.order, cue.row, score);
       ++failures;
       continue;
     }
     lagFrom = heardAt - cue.songFrame - kRate / 20;
-    lagTo = heardAt - cue.songFrame + 2 * kRate;
+    lagTo = heardAt - cue.songFrame + 3 * kRate;
     int64_t heardNs = recording.heardNs(heardAt);
     int64_t shownNs = -1;
     for (size_t i = 1; i < polls.size(); ++i) {
@@ -424,7 +446,7 @@ int main(int argc, char** argv) {
     for (double at = captureStart; at < captureEnd; at += 0.25) {
       double score = 0;
       auto frame = static_cast<int64_t>(at * kRate);
-      int64_t heardAt = locate(song, recording.samples, frame, lagFromHere, lagToHere, &score);
+      int64_t heardAt = locate(signals, frame, lagFromHere, lagToHere, &score);
       if (heardAt < 0 || score < 0.6) continue;
       lagFromHere = heardAt - frame - kRate / 20;
       lagToHere = heardAt - frame + 2 * kRate;
@@ -449,7 +471,8 @@ int main(int argc, char** argv) {
       int count = 0;
       for (const auto& [songAt, mean] : live) {
         double at = songAt + shiftMs / 1000.0;
-        auto index = static_cast<int64_t>(std::floor((at - captureStart) * kCaptureFps));
+        // A capture frame stands for the middle of its sixtieth of a second, as the show aims.
+        auto index = static_cast<int64_t>(std::floor((at - captureStart) * kCaptureFps + 0.5));
         if (index < 0 || index >= static_cast<int64_t>(capture.size())) continue;
         error += std::fabs(mean - capture[static_cast<size_t>(index)]);
         ++count;
