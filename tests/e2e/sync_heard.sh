@@ -13,10 +13,11 @@ tolerance=${TOLERANCE_MS:-10}
 flight_tolerance=${FLIGHT_TOLERANCE_MS:-20}
 title="Zot!Studios Invitation to the ZOT!Party 00"
 # The cues where a picture is dropped in (order 1 row 32, order 2 rows 0 and 32) and the cut
-# to the flight (order 3), heard about 21 s into the song; then the flight's first five seconds.
+# to the flight (order 3), heard about 21 s into the song; then four seconds of the flight 12 s
+# after it began, so that dropouts on the way count.
 cues=(1:32 2:0 2:32 3:0)
-flight=(3:0 3:40)
-seconds=31
+flight=(4:32 5:0)
+seconds=40
 work=$(mktemp -d)
 app="" xvfb="" pulse="" watcher=""
 
