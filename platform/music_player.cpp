@@ -110,6 +110,14 @@ Status MusicPlayer::play() {
     SDL_PauseAudioDevice(device, 0);
   }
   if (options.leadsClock && !silentPath) followSound(this);
+  if (device != 0) {
+    // For a debugger: where the sound's delay comes from on this system.
+    const char* source = outputQueueSource();
+    char line[96];
+    std::snprintf(line, sizeof line, "zotintro: sound delay reported by %s\n",
+                  source ? source : "nothing (one device buffer assumed)");
+    debugOutput(line);
+  }
   return S_OK;
 }
 
