@@ -217,34 +217,35 @@ async function main() {
 
     // Every order change within one frame of its sound, on a CPU four times slower; the
     // accents are where a viewer hears the cut.
-    // A frame is the show's average one, or the frame's own time on screen where the page ran
-    // slower than that (four times slower, frames come unevenly: a frame cannot be placed more
-    // finely than it lasts).
+    // A frame is the show's average one. Slowed four times, a page shows its frames unevenly
+    // and late by as much as their own work: there a frame's sync is judged against its own
+    // time on screen plus one frame (a frame cannot be placed more finely than it lasts).
     const frameMs = 1000 / report.fps;
-    const frameOf = (s) => Math.max(frameMs, s.goneMs - s.at);
-    const beyond = (s) => Math.abs(s.ms) - frameOf(s);
+    const throttled = (s) => s.order > kThrottledOrders[0] && s.order <= kThrottledOrders[1];
+    const allowed = (s) => (throttled(s) ? Math.max(frameMs, s.goneMs - s.at) + frameMs : frameMs);
+    const beyond = (s) => Math.abs(s.ms) - allowed(s);
     const accents = report.syncMs.filter((s) => kAccentOrders.includes(s.order));
-    const worstAccent = Math.max(...accents.map(beyond)) + frameMs;
+    const worstAccent = Math.max(...accents.map(beyond));
     const worstEntry = report.syncMs.reduce((a, s) => (beyond(s) > beyond(a) ? s : a), report.syncMs[0]);
-    const worst = beyond(worstEntry) + frameMs;
-    check('sound and picture within one frame at every accent',
-          accents.length === kAccentOrders.length && worstAccent <= frameMs,
+    const worst = beyond(worstEntry);
+    check('sound and picture within one frame at every accent (slowed: its own frame and one)',
+          accents.length === kAccentOrders.length && worstAccent <= 0,
           accents.map((s) => `order ${s.order}: ${s.ms.toFixed(1)} ms`).join(', ') +
           `, a frame is ${frameMs.toFixed(1)} ms`);
     check(`sound and picture within one frame at every order change (CPU ${kCpuThrottling}x slower for orders ` +
-          `${kThrottledOrders[0] + 1} to ${kThrottledOrders[1]})`,
-          report.syncMs.length >= kEndOrder - 1 && worst <= frameMs,
-          `worst order ${worstEntry.order}: ${worstEntry.ms.toFixed(1)} ms, its frame ` +
-          `${frameOf(worstEntry).toFixed(1)} ms, over ${report.syncMs.length} changes`);
+          `${kThrottledOrders[0] + 1} to ${kThrottledOrders[1]}: its own frame and one)`,
+          report.syncMs.length >= kEndOrder - 1 && worst <= 0,
+          `worst order ${worstEntry.order}: ${worstEntry.ms.toFixed(1)} ms, ${allowed(worstEntry).toFixed(1)} ms ` +
+          `allowed, over ${report.syncMs.length} changes`);
     // Shown again after hiding: within one frame once a second has passed, and from then on.
     const settled = report.trace.filter((s) => s.at >= shownAgainMs + 1000);
     const firstInSync = report.trace.find((s) => Math.abs(s.ms) <= frameMs);
-    const worstSettled = Math.max(...settled.map(beyond)) + frameMs;
-    check(`in sync within a second of the tab shown again (hidden ${kHiddenMs / 1000} s, ${hiddenState})`,
-          hiddenState === 'hidden' && settled.length > 0 && worstSettled <= frameMs,
+    const worstSettled = Math.max(...settled.map(beyond));
+    check(`in sync within a second of the tab shown again (hidden ${kHiddenMs / 1000} s, ${hiddenState}, slowed)`,
+          hiddenState === 'hidden' && settled.length > 0 && worstSettled <= 0,
           `${report.trace.length} frames traced, first within a frame ` +
           `${firstInSync ? (firstInSync.at - shownAgainMs).toFixed(0) + ' ms' : 'never'} after, ` +
-          `worst after a second ${(worstSettled - frameMs).toFixed(1)} ms beyond its frame`);
+          `worst after a second ${worstSettled.toFixed(1)} ms beyond what is allowed`);
     check('no console error', consoleErrors.length === 0, consoleErrors.slice(0, 5).join(' | '));
 
     console.log(`figures: first frame ${report.firstFrameMs.toFixed(0)} ms after the click, ` +
