@@ -39,8 +39,6 @@ struct WebShow {
   bool musicReady = false;
   bool running = false;
   int64_t framePeriodUs = 16667;  // between animation frames, as the show is paced
-  int64_t lastFrameUs = -1;       // when the last frame began
-  int64_t frameGapUs = -1;        // the time between the last frames, lightly smoothed
   double drawnFrame = -1;         // the song frame the last frame was drawn for
   double aimMs = 0;               // the page time it was aimed at
 };
@@ -59,20 +57,14 @@ EM_JS(void, notifyEnd, (int exitCode), {
 });
 
 // A canvas drawn in an animation frame reaches the screen with the next one and stays there
-// until the one after: its middle is a frame and a half away, frames as long as they are now.
-// A page slowed down runs frames further apart (its work outlasts the refresh), so the time
-// between the last frames, followed closely, is the frame; never shorter than the display's.
+// until the one after: its middle is a frame and a half away, at the display's pace. A page
+// slowed down shows its frames later and unevenly, but a frame that comes late also stays
+// longer; following the recent pace instead misjudges the first frames after the work changes
+// (the flight's heavy frames give way to the light 2D ones).
 void aimAtScreen(WebShow& show) {
   auto now = static_cast<int64_t>(emscripten_get_now() * 1000);
-  int64_t gap = show.lastFrameUs < 0 ? 0 : now - show.lastFrameUs;
-  show.lastFrameUs = now;
-  // A page hidden for a while says nothing of the frames to come.
-  if (gap > 0 && gap < 8 * show.framePeriodUs) {
-    show.frameGapUs = show.frameGapUs < 0 ? gap : (show.frameGapUs + gap) / 2;
-  }
-  int64_t frame = std::max(show.framePeriodUs, show.frameGapUs);
-  setPresentLead(frame * 3 / 2);
-  show.aimMs = static_cast<double>(now + frame * 3 / 2) / 1000;
+  setPresentLead(show.framePeriodUs * 3 / 2);
+  show.aimMs = static_cast<double>(now + show.framePeriodUs * 3 / 2) / 1000;
 }
 
 void endShow(int32_t exitCode) {
@@ -134,8 +126,6 @@ EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
   show.application = nullptr;
   if (!openWindow(show)) return kExitNoWindow;
   show.clock.restart();
-  show.lastFrameUs = -1;
-  show.frameGapUs = -1;
   IntroOutcome outcome;
   show.application = new Application(show.window, kWindowed, introFactory(show.clock, show.music, &outcome));
   if (outcome.sceneMalformed || outcome.setupExitCode != 0) {
