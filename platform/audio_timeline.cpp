@@ -28,6 +28,7 @@ void AudioTimeline::reset(int32_t mixRate, int32_t latencyFrames) {
   published.store(0, std::memory_order_relaxed);
   handed = 0;
   queued = latencyFrames;
+  reportCount = 0;
   lastEstimate = -1;
   writeHandover({});
 }
@@ -42,7 +43,20 @@ void AudioTimeline::publish(int64_t frame, SongPlace place) {
 
 void AudioTimeline::handOver(int64_t startUs, int32_t frames, int32_t reportedFrames) {
   // A report past two seconds is no queue a device keeps: some counter has gone astray.
-  if (reportedFrames >= 0 && reportedFrames <= 2 * rate) queued = reportedFrames;
+  if (reportedFrames >= 0 && reportedFrames <= 2 * rate) {
+    // Each report places the heard frame against the clock; a late callback sees a shorter
+    // queue but the same place, so the places are what is compared.
+    int64_t clockFrames = startUs * rate / kMicrosecondsPerSecond;
+    reports[static_cast<size_t>(reportCount % 3)] = handed - reportedFrames - clockFrames;
+    ++reportCount;
+    int64_t place = reports[static_cast<size_t>((reportCount - 1) % 3)];
+    if (reportCount >= 3) {
+      std::array<int64_t, 3> sorted = reports;
+      std::sort(sorted.begin(), sorted.end());
+      place = sorted[1];
+    }
+    queued = static_cast<int32_t>(std::clamp<int64_t>(handed - place - clockFrames, 0, 2 * rate));
+  }
   writeHandover({startUs, handed, handed + frames, queued});
   handed += frames;
 }

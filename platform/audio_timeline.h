@@ -30,7 +30,9 @@ class AudioTimeline {
   void publish(int64_t frame, SongPlace place);
   // Audio thread: a callback that began at `startUs` handed `frames` more to the device.
   // reportedFrames: what the sound system reported still unheard at startUs (-1: no report; the
-  // last report stands, or the assumed latency before any).
+  // last one stands, or the assumed latency before any). The heard frame's place against the
+  // clock is the median of the last three reports' places: one stray report (a time stamp read
+  // across an update) moves nothing.
   void handOver(int64_t startUs, int32_t frames, int32_t reportedFrames = -1);
   // Audio thread: total frames handed over so far.
   int64_t framesHandedOver() const { return handed; }
@@ -70,6 +72,9 @@ class AudioTimeline {
   std::atomic<int64_t> queuedFrames{0};
 
   int64_t handed = 0;           // audio thread only
-  int32_t queued = 0;           // audio thread only: the last report, or latency
+  int32_t queued = 0;           // audio thread only: the queue in use, or latency
+  std::array<int64_t, 3> reports{};  // audio thread only: where the last reports put the heard
+                                     // frame against the clock, for their median
+  int32_t reportCount = 0;
   int64_t lastEstimate = -1;    // main thread only
 };

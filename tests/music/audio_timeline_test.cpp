@@ -31,8 +31,9 @@ TEST(AudioTimeline, EstimateNeverPassesWhatWasHandedOverNorGoesBack) {
   EXPECT_EQ(timeline.frameLeavingDevice(130000), 1024 - kLatency + 882);
 }
 
-// What the sound system reports at each callback replaces the assumed latency; no report keeps
-// the last one, and a report no device could hold is ignored.
+// What the sound system reports at each callback replaces the assumed latency (from the third
+// on, the median of the last three); no report keeps the last one, and a report no device could
+// hold is ignored.
 TEST(AudioTimeline, TheSystemsQueueReportIsWhatPlaysBeforeTheCallback) {
   struct Step {
     int64_t callbackUs;
@@ -44,7 +45,10 @@ TEST(AudioTimeline, TheSystemsQueueReportIsWhatPlaysBeforeTheCallback) {
   int64_t handed = 0;
   for (Step s : {Step{0, -1, 0}, Step{23220, 2000, 1024 - 2000 + 441},  // held at 0 until heard
                  Step{46440, 1500, 2048 - 1500 + 441}, Step{69660, -1, 3072 - 1500 + 441},
-                 Step{92880, 1 << 30, 4096 - 1500 + 441}}) {
+                 Step{92880, 1 << 30, 4096 - 1500 + 441},
+                 Step{116100, 1600, 5120 - 1600 + 441},  // median of 2000, 1500, 1600
+                 Step{139320, 100, 6144 - 1500 + 441},   // a stray report: the median holds
+                 Step{162540, 1550, 7168 - 1550 + 441}}) {
     timeline.handOver(s.callbackUs, 1024, s.reported);
     handed += 1024;
     EXPECT_EQ(timeline.frameLeavingDevice(s.callbackUs + 10000), std::max<int64_t>(0, s.expected)) << s.callbackUs;
