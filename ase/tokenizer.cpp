@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -30,17 +30,24 @@ bool isSeparator(char c) { return kSeparator[static_cast<unsigned char>(c)]; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isNumberStart(char c) { return isDigit(c) || c == '-'; }
 
-// The float as the formatted input reads it.
-bool readFloatByLibrary(const char* word, size_t length, float& value) {
-  char copy[kBareWordLimit + 1];
+// The word as a C string, cut at the longest bare word as the formatted input sees it.
+size_t copyWord(const char* word, size_t length, char (&copy)[kBareWordLimit + 1]) {
   const size_t n = std::min(length, kBareWordLimit);
   std::memcpy(copy, word, n);
   copy[n] = 0;
+  return n;
+}
+
+// The float as the formatted input reads it.
+bool readFloatByLibrary(const char* word, size_t length, float& value) {
+  char copy[kBareWordLimit + 1];
+  copyWord(word, length, copy);
   return std::sscanf(copy, "%f", &value) == 1;
 }
 
-// [-]digits[.digits] read as the formatted input's "%f" does; anything it may read further
-// (an exponent, a hexadecimal number, infinity, a value out of range) goes to the library.
+// [-]digits[.digits] read by strtof, the conversion behind the formatted input's "%f" (and, unlike
+// from_chars for floats, in every C++ library we build with); anything it may read further (an
+// exponent, a hexadecimal number, infinity, a value out of range) goes to the formatted input.
 bool readFloat(const char* word, size_t length, float& value) {
   const char* end = word + length;
   const char* p = word + (*word == '-');
@@ -49,8 +56,19 @@ bool readFloat(const char* word, size_t length, float& value) {
   while (p != end && isDigit(*p)) ++p;
   const bool more = p != end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X');
   if (!more) {
-    const std::from_chars_result read = std::from_chars(word, p, value);
-    if (read.ec == std::errc{} && read.ptr == p) return true;
+    char copy[kBareWordLimit + 1];
+    const size_t n = copyWord(word, length, copy);
+    const size_t plain = static_cast<size_t>(p - word);
+    if (plain <= n) {
+      copy[plain] = 0;
+      char* stop = nullptr;
+      errno = 0;
+      const float read = std::strtof(copy, &stop);
+      if (stop == copy + plain && stop != copy && errno == 0) {
+        value = read;
+        return true;
+      }
+    }
   }
   return readFloatByLibrary(word, length, value);
 }
