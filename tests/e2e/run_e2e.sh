@@ -19,12 +19,26 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr" >&2; exit 1; }
 source "$(dirname "$0")/../support/x_session.sh"
 
+# start_display WIDTH HEIGHT: Xvfb with openbox managing it. An openbox that dies while
+# another session starts beside it is started again (seen under parallel ctest runs).
 start_display() {
   start_xvfb "$1x$2"
-  openbox >"$work/openbox.log" 2>&1 &
-  wm=$!
-  for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-  wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+  local attempt
+  for attempt in 1 2 3; do
+    openbox >>"$work/openbox.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 100); do
+      wmctrl -m >/dev/null 2>&1 && return 0
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$wm" 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+    echo "openbox attempt $attempt did not start" >>"$work/openbox.log"
+  done
+  sed 's/^/  openbox: /' "$work/openbox.log" >&2
+  sed 's/^/  xvfb: /' "$work/xvfb.log" >&2
+  fail "openbox did not start"
 }
 
 # start_program FOLDER ARGS...: runs zotintro from FOLDER with the present probe, on SDL's
