@@ -75,7 +75,8 @@ children_of() { { pgrep -P "$1" 2>/dev/null || true; } | tr '\n' ' '; }
 find_window() {
   local id=""
   for _ in $(seq 200); do
-    id=$(wmctrl -l | awk -v t="$1" '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == t) { print id; exit } }')
+    # Until openbox has published its client list wmctrl fails; that is a miss, not an end.
+    id=$(wmctrl -l 2>/dev/null | awk -v t="$1" '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == t) { print id; exit } }' || true)
     [ -n "$id" ] && break
     sleep 0.05
   done
