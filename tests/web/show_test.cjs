@@ -23,11 +23,11 @@ const kCues = [
   { name: 'text', order: 13, row: 8, png: '09-text.png', bound: 7 },
 ];
 const kAccentOrders = [5, 7, 8];
-// From the flight to the logo, the page runs on a CPU four times slower (the 2D pictures
-// compared above build up frame by frame, so they are made at full speed), and mid-flight it
-// is hidden for a while.
+// Through the flight the page runs on a CPU four times slower, and mid-flight it is hidden for
+// a while. The closing's pictures build up frame by frame (the lens, the text compared above),
+// so from the logo on the page runs at full speed again, with an order to settle first.
 const kCpuThrottling = 4;
-const kThrottledOrders = [2, 12];
+const kThrottledOrders = [2, 10];
 const kHideAtOrder = 6;
 const kHiddenMs = 3000;
 
