@@ -20,7 +20,9 @@ const kCues = [
   { name: 'enter picture', order: 1, row: 32, png: '02-enter.png', bound: 6 },
   { name: 'flight', order: 3, row: 16, png: '05-flight-a.png', bound: 6 },
   { name: 'logo', order: 11, row: 16, bmp: 'wubo-kezlogo.bmp', bound: 2 },
-  { name: 'text', order: 13, row: 8, png: '09-text.png', bound: 7 },
+  // The text rippled over the logo: the lens moves every frame, so the frames the page managed
+  // since the lens began move it too (8.7 to 10.9 measured here, a missing text is far above).
+  { name: 'text', order: 13, row: 8, png: '09-text.png', bound: 12 },
 ];
 const kAccentOrders = [5, 7, 8];
 // Through the flight the page runs on a CPU four times slower, and mid-flight it is hidden for
