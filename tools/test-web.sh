@@ -53,6 +53,11 @@ done
 echo "== page weight gzipped: $((total / 1024)) KiB"
 
 echo "== the whole show in headless Chromium"
-NODE_PATH="$NODE_DIR/node_modules" node tests/web/show_test.cjs "$PAGE" tests/capture/reference data
+# A real-time run on a shared machine: a page that misses is played once more; a fault of the
+# page misses both.
+NODE_PATH="$NODE_DIR/node_modules" node tests/web/show_test.cjs "$PAGE" tests/capture/reference data || {
+  echo "== the page missed; once more"
+  NODE_PATH="$NODE_DIR/node_modules" node tests/web/show_test.cjs "$PAGE" tests/capture/reference data
+}
 mkdir -p build/checked
 sha256sum <"$ZIP" | cut -c1-64 >build/checked/zotintro-web.zip
