@@ -25,9 +25,10 @@ SongPlace placeOf(uint64_t entry) {
 
 void AudioTimeline::reset(int32_t mixRate, int32_t latencyFrames) {
   rate = mixRate;
-  latency = latencyFrames;
   published.store(0, std::memory_order_relaxed);
   handed = 0;
+  queued = latencyFrames;
+  reportCount = 0;
   lastEstimate = -1;
   writeHandover({});
 }
@@ -40,8 +41,23 @@ void AudioTimeline::publish(int64_t frame, SongPlace place) {
   published.store(index + 1, std::memory_order_release);
 }
 
-void AudioTimeline::handOver(int64_t startUs, int32_t frames) {
-  writeHandover({startUs, handed, handed + frames});
+void AudioTimeline::handOver(int64_t startUs, int32_t frames, int32_t reportedFrames) {
+  // A report past two seconds is no queue a device keeps: some counter has gone astray.
+  if (reportedFrames >= 0 && reportedFrames <= 2 * rate) {
+    // Each report places the heard frame against the clock; a late callback sees a shorter
+    // queue but the same place, so the places are what is compared.
+    int64_t clockFrames = startUs * rate / kMicrosecondsPerSecond;
+    reports[static_cast<size_t>(reportCount % 3)] = handed - reportedFrames - clockFrames;
+    ++reportCount;
+    int64_t place = reports[static_cast<size_t>((reportCount - 1) % 3)];
+    if (reportCount >= 3) {
+      std::array<int64_t, 3> sorted = reports;
+      std::sort(sorted.begin(), sorted.end());
+      place = sorted[1];
+    }
+    queued = static_cast<int32_t>(std::clamp<int64_t>(handed - place - clockFrames, 0, 2 * rate));
+  }
+  writeHandover({startUs, handed, handed + frames, queued});
   handed += frames;
 }
 
@@ -52,6 +68,7 @@ void AudioTimeline::writeHandover(const Handover& h) {
   callbackUs.store(h.callbackUs);
   framesBefore.store(h.framesBefore);
   framesAfter.store(h.framesAfter);
+  queuedFrames.store(h.queuedFrames);
   sequence.fetch_add(1);
 }
 
@@ -62,19 +79,21 @@ AudioTimeline::Handover AudioTimeline::readHandover() const {
     h.callbackUs = callbackUs.load();
     h.framesBefore = framesBefore.load();
     h.framesAfter = framesAfter.load();
+    h.queuedFrames = queuedFrames.load();
     uint32_t after = sequence.load();
-    // Only the three stores above can come between: retry at once, the writer never waits.
+    // Only the four stores above can come between: retry at once, the writer never waits.
     if (before == after && (before & 1) == 0) return h;
   }
 }
 
-int64_t AudioTimeline::frameLeavingDevice(int64_t nowUs) {
+int64_t AudioTimeline::frameLeavingDevice(int64_t nowUs, int64_t aheadUs) {
   Handover h = readHandover();
   if (h.framesAfter == 0) return lastEstimate;
   int64_t sinceCallback = std::max<int64_t>(0, nowUs - h.callbackUs);
-  int64_t estimate = h.framesBefore - latency + sinceCallback * rate / kMicrosecondsPerSecond;
+  int64_t estimate = h.framesBefore - h.queuedFrames + sinceCallback * rate / kMicrosecondsPerSecond;
   // The device cannot play what it was not given: a stalled audio thread holds the position.
   estimate = std::min(estimate, h.framesAfter - 1);
+  estimate += std::max<int64_t>(0, aheadUs) * rate / kMicrosecondsPerSecond;
   lastEstimate = std::max({estimate, lastEstimate, int64_t{0}});
   return lastEstimate;
 }

@@ -1,6 +1,8 @@
 // Frame pacing by the display's refresh, or by a 60 Hz timer when there is none.
 #include "platform/frame_pacer.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int64_t kMicrosPerSecond = 1000000;
 constexpr int32_t kMinSyncedRate = 50;
@@ -14,7 +16,28 @@ FramePacer::FramePacer(int32_t refreshRate, bool vsync) : timerMode(!vsync || re
 }
 
 int64_t FramePacer::afterPresent(int64_t nowUs) {
-  return timerMode ? timerAfterPresent(nowUs) : syncAfterPresent(nowUs);
+  noteFrameTime(nowUs);
+  int64_t sleep = timerMode ? timerAfterPresent(nowUs) : syncAfterPresent(nowUs);
+  frameStartUs = nowUs + sleep;
+  return sleep;
+}
+
+// A present that waits for the refresh counts its wait: the frame is seen when it returns.
+void FramePacer::noteFrameTime(int64_t nowUs) {
+  if (frameStartUs < 0) return;
+  // A frame held up for longer (the window hidden, the machine stalled) says nothing of the next.
+  int64_t sample = nowUs - frameStartUs;
+  if (sample < 0 || sample > 4 * framePeriodUs()) return;
+  // Smoothed over about eight frames: one slow frame moves the aim by an eighth of its delay.
+  toScreenUs = toScreenUs < 0 ? sample : toScreenUs + (sample - toScreenUs) / 8;
+}
+
+int64_t FramePacer::framePeriodUs() const {
+  return timerMode ? kMicrosPerSecond / kTimerFrameRate : refreshes * refreshPeriodUs;
+}
+
+int64_t FramePacer::presentLeadUs() const {
+  return std::max<int64_t>(0, toScreenUs) + framePeriodUs() / 2;
 }
 
 int64_t FramePacer::syncAfterPresent(int64_t nowUs) {

@@ -22,6 +22,12 @@ class FramePacer {
   bool timed() const { return timerMode; }
   // After a frame's presents, at nowUs (monotonic microseconds): how long to sleep.
   int64_t afterPresent(int64_t nowUs);
+  // From a frame's start (the end of the sleep) to the middle of its time on screen: how long
+  // frames take to reach the screen lately, plus half a frame. What a frame shows is best
+  // taken at that moment: its step then costs at most half a frame either way.
+  int64_t presentLeadUs() const;
+  // The time between frames now.
+  int64_t framePeriodUs() const;
 
  private:
   int64_t syncAfterPresent(int64_t nowUs);
@@ -33,4 +39,7 @@ class FramePacer {
   int64_t probeStartUs = -1;
   int32_t probeFrames = 0;
   int64_t wakeUs = -1;  // when the last timed sleep ends
+  void noteFrameTime(int64_t nowUs);
+  int64_t frameStartUs = -1;  // when the frame being presented began: the last sleep's end
+  int64_t toScreenUs = -1;    // smoothed time from a frame's start to its present's end
 };

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/debug_output.h"
-#include "platform/output_latency.h"
+#include "platform/output_delay.h"
 #include "platform/quiet_alsa.h"
 
 namespace {
@@ -94,10 +94,11 @@ Status MusicPlayer::load(const char* fileName) {
 Status MusicPlayer::play() {
   if (!initialised || !module.loaded()) return E_FAIL;
   if (playing.load()) return S_OK;
+  // The system's account starts with the song (the device is paused until below): the first
+  // frame it is given is the song's first.
+  if (device != 0) watchOutput(rate, latency);
   if (device != 0) SDL_LockAudioDevice(device);
-  // What the output holds past the device's buffer is known only once it runs: read it now.
-  bool measured = device != 0 && options.latencyFrames < 0;
-  timeline.reset(rate, latency + (measured ? outputLatencyFrames(rate) : 0));
+  timeline.reset(rate, latency);
   anyPublished = false;
   endFrame.store(-1);
   startUs = clock->microseconds();
@@ -108,10 +109,20 @@ Status MusicPlayer::play() {
     SDL_UnlockAudioDevice(device);
     SDL_PauseAudioDevice(device, 0);
   }
+  if (options.leadsClock && !silentPath) followSound(this);
+  if (device != 0) {
+    // For a debugger: where the sound's delay comes from on this system.
+    const char* source = outputQueueSource();
+    char line[96];
+    std::snprintf(line, sizeof line, "zotintro: sound delay reported by %s\n",
+                  source ? source : "nothing (one device buffer assumed)");
+    debugOutput(line);
+  }
   return S_OK;
 }
 
 void MusicPlayer::free() {
+  if (followedSound() == this) followSound(nullptr);
   if (device != 0) {
     SDL_PauseAudioDevice(device, 1);
     SDL_LockAudioDevice(device);
@@ -131,16 +142,18 @@ void MusicPlayer::audioCallback(void* user, uint8_t* stream, int length) {
   auto* player = static_cast<MusicPlayer*>(user);
   int32_t frameBytes = kChannels * static_cast<int32_t>(sizeof(int16_t));
   int32_t frames = length / frameBytes;
+  // Asked first, as the request comes: what the system holds then is what plays before it.
+  int32_t queued = player->options.latencyFrames < 0 ? outputQueueFrames(player->rate) : -1;
   // Rendered into our own buffer and copied: the device's bytes are not ours to alias.
   for (int32_t done = 0; done < frames; done += kScratchFrames) {
     int32_t part = std::min(kScratchFrames, frames - done);
-    player->fillDevice(player->scratch.data(), part);
+    player->fillDevice(player->scratch.data(), part, queued < 0 ? -1 : queued + done);
     std::memcpy(stream + static_cast<size_t>(done) * frameBytes, player->scratch.data(),
                 static_cast<size_t>(part) * frameBytes);
   }
 }
 
-void MusicPlayer::fillDevice(int16_t* stereoOut, int32_t frames) {
+void MusicPlayer::fillDevice(int16_t* stereoOut, int32_t frames, int32_t queuedFrames) {
   int64_t callbackUs = clock->microseconds();
   int64_t first = timeline.framesHandedOver();
   int32_t done = 0;
@@ -164,7 +177,7 @@ void MusicPlayer::fillDevice(int16_t* stereoOut, int32_t frames) {
   }
   std::fill(stereoOut + static_cast<size_t>(done) * kChannels,
             stereoOut + static_cast<size_t>(frames) * kChannels, int16_t{0});
-  timeline.handOver(callbackUs, frames);
+  timeline.handOver(callbackUs, frames, queuedFrames);
 }
 
 void MusicPlayer::catchUpSilently() {
@@ -201,7 +214,13 @@ int64_t MusicPlayer::heardFrame() {
     catchUpSilently();
     return silentFrames;
   }
-  return timeline.frameLeavingDevice(clock->microseconds());
+  return timeline.frameLeavingDevice(clock->microseconds(), presentLead());
+}
+
+int64_t MusicPlayer::heardMicroseconds() {
+  int64_t heard = heardFrame();
+  if (heard < 0 || silentPath) return -1;
+  return heard * kMicrosecondsPerSecond / rate;
 }
 
 SongPlace MusicPlayer::position() {

@@ -9,6 +9,7 @@
 #include "platform/audio_clock.h"
 #include "platform/audio_module.h"
 #include "platform/audio_timeline.h"
+#include "platform/clock.h"
 #include "platform/song_position.h"
 #include "platform/status.h"
 
@@ -29,8 +30,11 @@ struct MusicOptions {
   MusicOutput output = MusicOutput::Automatic;
   AudioClock* clock = nullptr;  // nullptr: steadyAudioClock()
   int32_t deviceFrames = 1024;  // device buffer asked for
-  // Frames the device still holds when a callback starts; -1: one device buffer.
+  // Frames the device still holds when a callback starts; -1: as the sound system reports
+  // them at each callback, or one device buffer where it does not.
   int32_t latencyFrames = -1;
+  // While the song is heard through a device, the platform's clock follows it.
+  bool leadsClock = true;
 };
 
 // Use from the main thread:
@@ -42,7 +46,7 @@ struct MusicOptions {
 //   music.free(); music.close();
 // order() and row() never block the audio thread. Before play(), after free() or without a
 // song they report (0, 0). The song plays once; from its end on they keep its last order and row.
-class MusicPlayer final : public SongPosition {
+class MusicPlayer final : public SongPosition, public HeardSound {
  public:
   explicit MusicPlayer(const MusicOptions& options = {});
   ~MusicPlayer() override;
@@ -68,8 +72,11 @@ class MusicPlayer final : public SongPosition {
   bool ended() override { return finished(); }
   // Order and row of one same moment (two separate calls may straddle a row change).
   SongPlace position();
-  // The frame of the song being heard now, as position() reads it; -1 before the sound starts.
+  // The frame of the song heard when a frame begun now is seen (presentLead() ahead), as
+  // position() reads it; -1 before the sound starts.
   int64_t heardFrame();
+  // heardFrame() in microseconds, or -1 when silent or before the sound starts.
+  int64_t heardMicroseconds() override;
   // True once the song's last frame has been heard.
   bool finished();
   // True when no device plays the sound (chosen, or fallen back to).
@@ -77,9 +84,10 @@ class MusicPlayer final : public SongPosition {
   const char* loadError() const { return module.errorText().c_str(); }
 
   // The device's request: fills `frames` stereo frames and records their positions.
-  // Called on the audio thread, or by hand with MusicOutput::Manual (then never at the same time
-  // as load, play, free or close).
-  void fillDevice(int16_t* stereoOut, int32_t frames);
+  // queuedFrames: what the sound system said it still held unheard as the request came (-1: it
+  // did not say). Called on the audio thread, or by hand with MusicOutput::Manual (then never at
+  // the same time as load, play, free or close).
+  void fillDevice(int16_t* stereoOut, int32_t frames, int32_t queuedFrames = -1);
 
  private:
   static void audioCallback(void* user, uint8_t* stream, int length);

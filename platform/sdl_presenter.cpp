@@ -172,5 +172,7 @@ void SdlPresenter::pace() {
   // In a web page the browser's animation frames pace the loop; a sleep would stall the page.
   if (kPacedByHost) return;
   int64_t sleep = pacer.afterPresent(monotonicMicros());
+  // The next frame reads the song and the clock for the moment it will be seen.
+  setPresentLead(pacer.presentLeadUs());
   if (sleep > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleep));
 }

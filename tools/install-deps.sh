@@ -12,6 +12,7 @@ PACKAGES=(
   libosmesa6-dev libgl-dev libegl-dev
   clang libclang-rt-14-dev
   xvfb xauth openbox wmctrl xdotool x11-utils imagemagick ffmpeg pulseaudio
+  libasound2-plugins libpulse-dev libx11-dev
   tesseract-ocr tesseract-ocr-eng
 )
 if [ "${1:-}" = "--run-only" ]; then

@@ -3,6 +3,7 @@
 // Escape, order 17 or the song's end, when the last frame stays and the page offers a replay.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/application.h"
@@ -37,6 +38,9 @@ struct WebShow {
   Application* application = nullptr;
   bool musicReady = false;
   bool running = false;
+  int64_t framePeriodUs = 16667;  // between animation frames, as the show is paced
+  double drawnFrame = -1;         // the song frame the last frame was drawn for
+  double aimMs = 0;               // the page time it was aimed at
 };
 
 WebShow& webShow() {
@@ -51,6 +55,17 @@ EM_JS(void, notifyFrame, (int order, int row), {
 EM_JS(void, notifyEnd, (int exitCode), {
   if (Module['onShowEnd']) Module['onShowEnd'](exitCode);
 });
+
+// A canvas drawn in an animation frame reaches the screen with the next one and stays there
+// until the one after: its middle is a frame and a half away, at the display's pace. A page
+// slowed down shows its frames later and unevenly, but a frame that comes late also stays
+// longer; following the recent pace instead misjudges the first frames after the work changes
+// (the flight's heavy frames give way to the light 2D ones).
+void aimAtScreen(WebShow& show) {
+  auto now = static_cast<int64_t>(emscripten_get_now() * 1000);
+  setPresentLead(show.framePeriodUs * 3 / 2);
+  show.aimMs = static_cast<double>(now + show.framePeriodUs * 3 / 2) / 1000;
+}
 
 void endShow(int32_t exitCode) {
   WebShow& show = webShow();
@@ -73,8 +88,10 @@ void runFrame() {
     application.windowProcedure(message);
   }
   if (!application.frameTest()) return;
+  aimAtScreen(show);
   // Read before the frame: it is drawn at this place or a later one, never an earlier one,
   // so the page never takes the frame of a row for the next row's.
+  show.drawnFrame = static_cast<double>(show.music.heardFrame());
   SongPlace place = show.music.position();
   application.runFrame();
   application.present();
@@ -128,6 +145,8 @@ EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
   show.running = true;
   emscripten_set_main_loop(runFrame, 0, 0);
   FramePacer pacer(refreshRate, true);
+  show.framePeriodUs = pacer.timed() ? pacer.framePeriodUs()
+                                     : int64_t{1000000} * pacer.refreshesPerFrame() / std::max(1, refreshRate);
   if (pacer.timed()) {
     emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 1000 / FramePacer::kTimerFrameRate);
   } else {
@@ -136,9 +155,10 @@ EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
   return 0;
 }
 
-// The song frame heard now as the show reads it, and the mix rate: the page compares them
-// with what the AudioContext plays to measure the sync.
-EMSCRIPTEN_KEEPALIVE double zot_heard_frame() { return static_cast<double>(webShow().music.heardFrame()); }
+// The song frame the last frame was drawn for (heard in the middle of its time on screen),
+// and the mix rate: the page compares them with what the AudioContext plays to see the sync.
+EMSCRIPTEN_KEEPALIVE double zot_drawn_frame() { return webShow().drawnFrame; }
+EMSCRIPTEN_KEEPALIVE double zot_aimed_ms() { return webShow().aimMs; }
 EMSCRIPTEN_KEEPALIVE int zot_mix_rate() { return kMixRate; }
 
 }  // extern "C"

@@ -3,6 +3,8 @@
 
 #include "platform/audio_timeline.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kRate = 44100;
@@ -27,6 +29,43 @@ TEST(AudioTimeline, EstimateNeverPassesWhatWasHandedOverNorGoesBack) {
   timeline.handOver(110000, 1024);                         // a late callback: 512 by its own count
   EXPECT_EQ(timeline.frameLeavingDevice(110000), 1023);    // but never backwards
   EXPECT_EQ(timeline.frameLeavingDevice(130000), 1024 - kLatency + 882);
+}
+
+// What the sound system reports at each callback replaces the assumed latency (from the third
+// on, the median of the last three); no report keeps the last one, and a report no device could
+// hold is ignored.
+TEST(AudioTimeline, TheSystemsQueueReportIsWhatPlaysBeforeTheCallback) {
+  struct Step {
+    int64_t callbackUs;
+    int32_t reported;
+    int64_t expected;  // the frame leaving the device 10 ms after the callback
+  };
+  AudioTimeline timeline;
+  timeline.reset(kRate, kLatency);
+  int64_t handed = 0;
+  for (Step s : {Step{0, -1, 0}, Step{23220, 2000, 1024 - 2000 + 441},  // held at 0 until heard
+                 Step{46440, 1500, 2048 - 1500 + 441}, Step{69660, -1, 3072 - 1500 + 441},
+                 Step{92880, 1 << 30, 4096 - 1500 + 441},
+                 Step{116100, 1600, 5120 - 1600 + 441},  // median of 2000, 1500, 1600
+                 Step{139320, 100, 6144 - 1500 + 441},   // a stray report: the median holds
+                 Step{162540, 1550, 7168 - 1550 + 441}}) {
+    timeline.handOver(s.callbackUs, 1024, s.reported);
+    handed += 1024;
+    EXPECT_EQ(timeline.frameLeavingDevice(s.callbackUs + 10000), std::max<int64_t>(0, s.expected)) << s.callbackUs;
+  }
+  EXPECT_EQ(timeline.framesHandedOver(), handed);
+}
+
+TEST(AudioTimeline, LookingAheadSeesPastTheHandoverButNotPastAStall) {
+  AudioTimeline timeline;
+  timeline.reset(kRate, kLatency);
+  timeline.handOver(0, 1024, 1024);
+  timeline.handOver(23220, 1024, 1024);
+  EXPECT_EQ(timeline.frameLeavingDevice(23220, 20000), 1024 - 1024 + 882);
+  // No callback for a long while: the device has run dry at the last frame handed over, and a
+  // frame drawn now is seen with that frame still.
+  EXPECT_EQ(timeline.frameLeavingDevice(500000, 20000), 2047 + 882);
+  EXPECT_EQ(timeline.frameLeavingDevice(600000, 20000), 2047 + 882);
 }
 
 TEST(AudioTimeline, PlaceIsTheLastChangeAtOrBeforeTheFrame) {

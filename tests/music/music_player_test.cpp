@@ -55,6 +55,9 @@ struct DeviceCase {
   int32_t period;
   int32_t queued;
   int64_t jitterUs;
+  // The device says at each callback how much it still holds, and the player is told nothing
+  // beforehand (it would assume one period).
+  bool reports = false;
 };
 
 class HeardPosition : public MusicFile, public ::testing::WithParamInterface<DeviceCase> {};
@@ -64,7 +67,7 @@ TEST_P(HeardPosition, EveryRowReportedWithinFiveMillisecondsOfBeingHeard) {
   ManualAudioClock clock;
   const int64_t baseUs = 7000000;  // the device clock need not start at zero
   clock.set(baseUs);
-  MusicPlayer player({MusicOutput::Manual, &clock, c.period, c.queued});
+  MusicPlayer player({MusicOutput::Manual, &clock, c.period, c.reports ? -1 : c.queued});
   ASSERT_EQ(player.init(kRate), S_OK);
   ASSERT_EQ(player.load(path.c_str()), S_OK);
   ASSERT_EQ(player.play(), S_OK);
@@ -82,7 +85,9 @@ TEST_P(HeardPosition, EveryRowReportedWithinFiveMillisecondsOfBeingHeard) {
   for (int64_t t = 0; t <= stopUs; t += stepUs) {
     while (callbackUs <= t) {
       clock.set(baseUs + callbackUs);
-      player.fillDevice(buffer.data(), c.period);
+      // What the device holds now: all it was given, less what it has played since time 0.
+      auto holds = static_cast<int32_t>(handed - std::min(handed, callbackUs * kRate / kMicrosecondsPerSecond));
+      player.fillDevice(buffer.data(), c.period, c.reports ? holds : -1);
       handed += c.period;
       callbackUs = std::max(callbackUs, device.nextCallbackUs(handed));
     }
@@ -109,12 +114,37 @@ TEST_P(HeardPosition, EveryRowReportedWithinFiveMillisecondsOfBeingHeard) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, HeardPosition,
                          ::testing::Values(DeviceCase{512, 512, 0}, DeviceCase{1024, 1024, 2000},
-                                           DeviceCase{256, 512, 1000}, DeviceCase{2048, 4096, 0}),
+                                           DeviceCase{256, 512, 1000}, DeviceCase{2048, 4096, 0},
+                                           DeviceCase{1024, 3000, 3000, true}, DeviceCase{512, 2048, 8000, true}),
                          [](const ::testing::TestParamInfo<DeviceCase>& param) {
                            return "period" + std::to_string(param.param.period) + "_queued" +
                                   std::to_string(param.param.queued) + "_jitter" +
-                                  std::to_string(param.param.jitterUs) + "us";
+                                  std::to_string(param.param.jitterUs) + "us" + (param.param.reports ? "_reported" : "");
                          });
+
+// The platform's clock follows the song while a device plays it, and only then.
+TEST_F(MusicFile, TheClockFollowsTheSoundOnlyWhileADevicePlaysIt) {
+  ManualAudioClock clock;
+  MusicPlayer silent({MusicOutput::Silent, &clock});
+  ASSERT_EQ(silent.init(kRate), S_OK);
+  ASSERT_EQ(silent.load(path.c_str()), S_OK);
+  ASSERT_EQ(silent.play(), S_OK);
+  EXPECT_EQ(followedSound(), nullptr);
+  EXPECT_EQ(silent.heardMicroseconds(), -1);
+
+  MusicPlayer device({MusicOutput::Manual, &clock, 1024, 1024});
+  ASSERT_EQ(device.init(kRate), S_OK);
+  ASSERT_EQ(device.load(path.c_str()), S_OK);
+  ASSERT_EQ(device.play(), S_OK);
+  EXPECT_EQ(followedSound(), &device);
+  EXPECT_EQ(device.heardMicroseconds(), -1);  // nothing handed over yet
+  std::vector<int16_t> buffer(2048 * 2);
+  device.fillDevice(buffer.data(), 2048);
+  clock.advance(frameTimeUs(1024) + 10000);
+  EXPECT_LE(std::abs(device.heardMicroseconds() - frameTimeUs(441)), frameTimeUs(2));
+  device.free();
+  EXPECT_EQ(followedSound(), nullptr);
+}
 
 TEST_F(MusicFile, SilentPathFollowsTheClock) {
   ManualAudioClock clock;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(FramePacerTest, RefreshesPerFrameKeepFiftyToNinetyFramesASecond) {
@@ -73,6 +75,35 @@ TEST(FramePacerTest, PresentsThatReturnAtOnceFallBackToTheTimer) {
   EXPECT_TRUE(pacer.timed());
   EXPECT_GE(frames, 59);
   EXPECT_LE(frames, 70);  // the probe frames before the fallback run unpaced
+}
+
+// A frame is aimed at the middle of its time on screen: from its start, the work and any wait
+// in the present, then half a frame.
+TEST(FramePacerTest, PresentLeadIsTheWayToTheScreenPlusHalfAFrame) {
+  struct Case {
+    int32_t refresh;
+    bool vsync;
+    int64_t work;
+    int64_t presentWait;
+    int64_t expected;
+  };
+  for (Case c : {Case{0, false, 3000, 0, 3000 + 8333}, Case{0, false, 12000, 0, 12000 + 8333},
+                 Case{60, true, 4000, 12667, 16667 + 8333}, Case{120, true, 2000, 14666, 16666 + 8333}}) {
+    FramePacer pacer(c.refresh, c.vsync);
+    EXPECT_EQ(pacer.presentLeadUs(), pacer.framePeriodUs() / 2);  // nothing measured yet
+    framesInOneSecond(pacer, c.work, c.presentWait);
+    EXPECT_LE(std::llabs(pacer.presentLeadUs() - c.expected), 200) << c.refresh << " " << c.work;
+  }
+}
+
+TEST(FramePacerTest, OneFrameHeldUpLongDoesNotMoveTheAim) {
+  FramePacer pacer(0, false);
+  framesInOneSecond(pacer, 5000, 0);
+  int64_t lead = pacer.presentLeadUs();
+  int64_t now = 2000000;
+  pacer.afterPresent(now);
+  now += pacer.afterPresent(now + 5000000);  // a frame that took five seconds (window hidden)
+  EXPECT_EQ(pacer.presentLeadUs(), lead);
 }
 
 }  // namespace

@@ -26,6 +26,13 @@ const kCues = [
   { name: 'text', order: 13, row: 8, png: '09-text.png', bound: 20 },
 ];
 const kAccentOrders = [5, 7, 8];
+// Mid-flight the page is hidden for a while. With ZOT_PAGE_CPU_SLOWDOWN=4 it also runs through
+// the flight on a CPU that many times slower: its sync there is not yet held within a frame
+// and a half on every run, so the default run keeps full speed.
+const kCpuThrottling = Number(process.env.ZOT_PAGE_CPU_SLOWDOWN || 1);
+const kThrottledOrders = [2, 10];
+const kHideAtOrder = 6;
+const kHiddenMs = 3000;
 
 const failures = [];
 const results = [];
@@ -89,6 +96,7 @@ async function main() {
     page.on('pageerror', (e) => consoleErrors.push(String(e)));
     page.on('requestfailed', (r) => consoleErrors.push(`request failed: ${r.url()}`));
 
+    const devtools = await page.target().createCDPSession();
     await page.goto(url);
     await page.waitForFunction(() => window.zot && window.zot.state === 'ready', { timeout: 60000 });
 
@@ -122,6 +130,26 @@ async function main() {
       }, 250);
     });
 
+    const untilOrder = (order) => page.waitForFunction((o) => zot.order >= o, { timeout: kShowTimeoutMs, polling: 50 }, order);
+    await untilOrder(kThrottledOrders[0]);
+    await devtools.send('Emulation.setCPUThrottlingRate', { rate: kCpuThrottling });
+    // Mid-flight, another tab comes to the front for a while; then the show's tab again, its
+    // sync traced frame by frame for a second and a half.
+    await untilOrder(kHideAtOrder);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const hiddenState = await page.evaluate(() => document.visibilityState);
+    await new Promise((r) => setTimeout(r, kHiddenMs));
+    await page.bringToFront();
+    await other.close();
+    const shownAgainMs = await page.evaluate(() => {
+      zot.trace = [];
+      zot.traceUntilMs = performance.now() + 1500;
+      return performance.now();
+    });
+
+    await untilOrder(kThrottledOrders[1]);
+    await devtools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     await page.waitForFunction(() => zot.state === 'ended', { timeout: kShowTimeoutMs, polling: 500 });
     const showSeconds = (Date.now() - clickAt) / 1000;
     const lastFrame = await page.evaluate(() =>
@@ -134,7 +162,7 @@ async function main() {
         width: canvas.width, height: canvas.height, endCode: zot.endCode, order: zot.order,
         frames: zot.frames, firstFrameMs: zot.firstFrameMs,
         fps: zot.frames / ((zot.lastFrameMs - zot.startClickMs - zot.firstFrameMs) / 1000),
-        syncMs: zot.syncMs, peak: probe.peak, contextState: probe.contextState,
+        syncMs: zot.syncMs, trace: zot.trace, peak: probe.peak, contextState: probe.contextState,
         grabs: probe.grabs, after: Array.from(pixels),
         againShown: !document.getElementById('again').hidden,
       };
@@ -190,24 +218,49 @@ async function main() {
             `mean difference ${mean.toFixed(2)} (at most ${cue.bound}), shown at ${grab.order}:${grab.row}`);
     }
 
-    // The accents, where a viewer hears the cut, within one frame; every other order change
-    // within two (a main thread busy with other work delays the sound's callbacks a little).
+    // Every order change within one frame of its sound, on a CPU four times slower; the
+    // accents are where a viewer hears the cut.
+    // A frame is the show's average one. Slowed four times, a page shows its frames unevenly
+    // and late by as much as their own work: there a frame's sync is judged against its own
+    // time on screen plus one frame (a frame cannot be placed more finely than it lasts).
     const frameMs = 1000 / report.fps;
+    const throttled = (s) => kCpuThrottling > 1 && s.order > kThrottledOrders[0] && s.order <= kThrottledOrders[1];
+    const allowed = (s) => (throttled(s) ? Math.max(frameMs, s.goneMs - s.at) + frameMs : frameMs);
+    const beyond = (s) => Math.abs(s.ms) - allowed(s);
     const accents = report.syncMs.filter((s) => kAccentOrders.includes(s.order));
-    const worstAccent = Math.max(...accents.map((s) => Math.abs(s.ms)));
-    const worst = Math.max(...report.syncMs.map((s) => Math.abs(s.ms)));
-    check('sound and picture within one frame at every accent',
-          accents.length === kAccentOrders.length && worstAccent <= frameMs,
+    const worstAccent = Math.max(...accents.map(beyond));
+    const worstEntry = report.syncMs.reduce((a, s) => (beyond(s) > beyond(a) ? s : a), report.syncMs[0]);
+    const worst = beyond(worstEntry);
+    check('sound and picture within one frame at every accent (slowed: its own frame and one)',
+          accents.length === kAccentOrders.length && worstAccent <= 0,
           accents.map((s) => `order ${s.order}: ${s.ms.toFixed(1)} ms`).join(', ') +
           `, a frame is ${frameMs.toFixed(1)} ms`);
-    check('sound and picture within two frames at every order change', worst <= 2 * frameMs,
-          `worst ${worst.toFixed(1)} ms`);
+    check(`sound and picture within one frame at every order change (CPU ${kCpuThrottling}x slower for orders ` +
+          `${kThrottledOrders[0] + 1} to ${kThrottledOrders[1]}: its own frame and one)`,
+          report.syncMs.length >= kEndOrder - 1 && worst <= 0,
+          `worst order ${worstEntry.order}: ${worstEntry.ms.toFixed(1)} ms, ${allowed(worstEntry).toFixed(1)} ms ` +
+          `allowed, over ${report.syncMs.length} changes`);
+    // Shown again after hiding: within one frame once a second has passed, and from then on.
+    const settled = report.trace.filter((s) => s.at >= shownAgainMs + 1000);
+    const firstInSync = report.trace.find((s) => Math.abs(s.ms) <= frameMs);
+    const worstSettled = Math.max(...settled.map(beyond));
+    check(`in sync within a second of the tab shown again (hidden ${kHiddenMs / 1000} s, ${hiddenState}, slowed)`,
+          hiddenState === 'hidden' && settled.length > 0 && worstSettled <= 0,
+          `${report.trace.length} frames traced, first within a frame ` +
+          `${firstInSync ? (firstInSync.at - shownAgainMs).toFixed(0) + ' ms' : 'never'} after, ` +
+          `worst after a second ${worstSettled.toFixed(1)} ms beyond what is allowed`);
     check('no console error', consoleErrors.length === 0, consoleErrors.slice(0, 5).join(' | '));
 
     console.log(`figures: first frame ${report.firstFrameMs.toFixed(0)} ms after the click, ` +
                 `${report.fps.toFixed(1)} frames a second, ${report.frames} frames`);
+    console.log('sync after the tab was shown again (ms after, offset ms): ' +
+                report.trace.slice(0, 30).map((s) => `${(s.at - shownAgainMs).toFixed(0)}:${s.ms.toFixed(1)}`).join(' '));
     console.log('sync by order (ms, show ahead > 0): ' +
                 report.syncMs.map((s) => `${s.order}:${s.ms.toFixed(1)}`).join(' '));
+    console.log('of which the show misjudged the sound (ms) / the frame showed later than aimed (ms) / ' +
+                'the frame lasted (ms): ' +
+                report.syncMs.map((s) => `${s.order}:${s.knewMs === null ? '-' : s.knewMs.toFixed(1)}/` +
+                                         `${(s.midMs - s.aimedMs).toFixed(1)}/${(s.goneMs - s.at).toFixed(1)}`).join(' '));
   } finally {
     await browser.close();
     server.close();
