@@ -98,6 +98,14 @@ int64_t AudioTimeline::frameLeavingDevice(int64_t nowUs, int64_t aheadUs) {
   return lastEstimate;
 }
 
+int64_t AudioTimeline::frameToldBySystem(int64_t frame, int64_t aheadUs) {
+  Handover h = readHandover();
+  if (h.framesAfter == 0) return lastEstimate;
+  int64_t limit = h.framesAfter - 1 + std::max<int64_t>(0, aheadUs) * rate / kMicrosecondsPerSecond;
+  lastEstimate = std::max({std::min(frame, limit), lastEstimate, int64_t{0}});
+  return lastEstimate;
+}
+
 SongPlace AudioTimeline::placeAt(int64_t frame) const {
   if (frame < 0) return {};
   int64_t count = published.load(std::memory_order_acquire);

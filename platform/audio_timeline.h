@@ -42,6 +42,10 @@ class AudioTimeline {
   // further on, beyond what was handed over (a frame drawn now is seen a little later); a
   // stalled device still holds the answer.
   int64_t frameLeavingDevice(int64_t nowUs, int64_t aheadUs = 0);
+  // Main thread: `frame`, as the sound system itself placed it at the moment asked about (one
+  // that times every block it plays), held like frameLeavingDevice's answers: never less than
+  // an earlier answer, never more than aheadUs past what was handed over.
+  int64_t frameToldBySystem(int64_t frame, int64_t aheadUs);
   // Audio thread: the queue last reported by the system, or the assumed latency.
   int32_t queuedAtLastCallback() const { return queued; }
   // Main thread: the position `frame` belongs to; (0, 0) before the first change.

@@ -199,7 +199,7 @@ bool MusicPlayer::deviceLost() const {
 // The song goes on silently against the clock from the frame last heard, so the show keeps
 // its time; the sound does not come back for the rest of the run.
 void MusicPlayer::playOnSilently() {
-  const int64_t heard = std::max<int64_t>(0, timeline.frameLeavingDevice(clock->microseconds()));
+  const int64_t heard = std::max<int64_t>(0, frameHeardAt(clock->microseconds(), 0));
   closeDevice();  // waits for the audio thread: the module is the main thread's from here
   silentFrames = timeline.framesHandedOver();
   startUs = clock->microseconds() - heard * kMicrosecondsPerSecond / rate;
@@ -214,7 +214,14 @@ int64_t MusicPlayer::heardFrame() {
     catchUpSilently();
     return silentFrames;
   }
-  return timeline.frameLeavingDevice(clock->microseconds(), presentLead());
+  return frameHeardAt(clock->microseconds(), presentLead());
+}
+
+// The system's own timing of what it plays where it has one; else its queue reports.
+int64_t MusicPlayer::frameHeardAt(int64_t nowUs, int64_t aheadUs) {
+  double told = outputHeardSeconds(nowUs + std::max<int64_t>(0, aheadUs));
+  if (told >= 0) return timeline.frameToldBySystem(static_cast<int64_t>(told * rate), aheadUs);
+  return timeline.frameLeavingDevice(nowUs, aheadUs);
 }
 
 int64_t MusicPlayer::heardMicroseconds() {
@@ -252,5 +259,5 @@ bool MusicPlayer::finished() {
     return module.ended();
   }
   int64_t end = endFrame.load(std::memory_order_acquire);
-  return end >= 0 && timeline.frameLeavingDevice(clock->microseconds()) >= end;
+  return end >= 0 && frameHeardAt(clock->microseconds(), 0) >= end;
 }

@@ -97,6 +97,7 @@ class MusicPlayer final : public SongPosition, public HeardSound {
   bool deviceLost() const;
   void playOnSilently();
   void reportHeard(int64_t heardFrames);
+  int64_t frameHeardAt(int64_t nowUs, int64_t aheadUs);
 
   MusicOptions options;
   AudioClock* clock;

@@ -13,6 +13,12 @@ void watchOutput(int32_t rate, int32_t deviceFrames);
 // the system's own objects are safe to query (the callback runs between their writes).
 int32_t outputQueueFrames(int32_t rate);
 
+// Seconds of the song heard by `atUs` (the audio clock's microseconds, possibly ahead of now),
+// where the system itself times every block it plays: the browser's play times and output time
+// stamp, the same reading the page makes. -1 where it does not, or has not played a block yet:
+// the queue reports then place the sound.
+double outputHeardSeconds(int64_t atUs);
+
 // Which report outputQueueFrames() reads ("alsa", "pulseaudio", "web audio", ...); null when
 // there is none.
 const char* outputQueueSource();

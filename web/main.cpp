@@ -56,15 +56,25 @@ EM_JS(void, notifyEnd, (int exitCode), {
   if (Module['onShowEnd']) Module['onShowEnd'](exitCode);
 });
 
+// The time of the animation frame being run: the browser's own frame time, which the page's
+// later frames count from, whenever in the frame this code gets to run.
+EM_JS(double, animationFrameMs, (), {
+  var t = document.timeline && document.timeline.currentTime;
+  return typeof t === 'number' ? t : performance.now();
+});
+
 // A canvas drawn in an animation frame reaches the screen with the next one and stays there
-// until the one after: its middle is a frame and a half away, at the display's pace. A page
-// slowed down shows its frames later and unevenly, but a frame that comes late also stays
-// longer; following the recent pace instead misjudges the first frames after the work changes
-// (the flight's heavy frames give way to the light 2D ones).
+// until the one after: its middle is a frame and a half after this frame's time, at the
+// display's pace; at least half a frame from now when this frame runs late. A page slowed down
+// shows its frames later and unevenly, but a frame that comes late also stays longer;
+// following the recent pace instead misjudges the first frames after the work changes (the
+// flight's heavy frames give way to the light 2D ones).
 void aimAtScreen(WebShow& show) {
   auto now = static_cast<int64_t>(emscripten_get_now() * 1000);
-  setPresentLead(show.framePeriodUs * 3 / 2);
-  show.aimMs = static_cast<double>(now + show.framePeriodUs * 3 / 2) / 1000;
+  auto frameStart = static_cast<int64_t>(animationFrameMs() * 1000);
+  int64_t aim = std::max(frameStart + show.framePeriodUs * 3 / 2, now + show.framePeriodUs / 2);
+  setPresentLead(aim - now);
+  show.aimMs = static_cast<double>(aim) / 1000;
 }
 
 void endShow(int32_t exitCode) {

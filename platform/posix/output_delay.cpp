@@ -117,6 +117,9 @@ int32_t outputQueueFrames(int32_t rate) {
   return -1;
 }
 
+// The queue reports place the sound here.
+double outputHeardSeconds(int64_t) { return -1; }
+
 const char* outputQueueSource() {
   if (alsaPcm.load()) return "alsa";
   if (pulseStream.load()) return "pulseaudio";

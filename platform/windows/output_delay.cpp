@@ -58,4 +58,7 @@ void watchOutput(int32_t rate, int32_t deviceFrames) {
 
 int32_t outputQueueFrames(int32_t) { return queueFrames.load(); }
 
+// The queue reports place the sound here.
+double outputHeardSeconds(int64_t) { return -1; }
+
 const char* outputQueueSource() { return queueFrames.load() >= 0 ? "wasapi" : nullptr; }
