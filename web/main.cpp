@@ -65,10 +65,10 @@ EM_JS(double, animationFrameMs, (), {
 
 // A canvas drawn in an animation frame reaches the screen with the next one and stays there
 // until the one after: its middle is a frame and a half after this frame's time, at the
-// display's pace; at least half a frame from now when this frame runs late. A page slowed down
-// shows its frames later and unevenly, but a frame that comes late also stays longer;
-// following the recent pace instead misjudges the first frames after the work changes (the
-// flight's heavy frames give way to the light 2D ones).
+// display's pace, and at least half a frame from now when this frame runs late. A page slowed
+// down shows its frames later and unevenly, but a frame that comes late also stays longer;
+// following the recent pace instead misjudges the quick frames among slow ones (the flight's
+// heavy frames give way to the light 2D ones, a missed refresh to the next frame).
 void aimAtScreen(WebShow& show) {
   auto now = static_cast<int64_t>(emscripten_get_now() * 1000);
   auto frameStart = static_cast<int64_t>(animationFrameMs() * 1000);

@@ -11,16 +11,18 @@
 // per song.
 //
 // A block's event says when it plays as the context's time when the event is handled plus one
-// block: a main thread busy elsewhere makes it late by as much, though the block plays in the
-// slot the audio thread gave it, right after the one before. So each block is placed by the
-// earliest song start the last kSteadyBlocks events gave (a sound that really falls behind,
-// after a dropout, moves it once that many blocks have passed).
+// block. A block plays right after the one before, in the slot the audio thread keeps for it,
+// so a main thread busy elsewhere makes the event's time late, not the sound. Each block is
+// therefore placed right after the one before; earlier only as the events' own times show it,
+// by at most kLeanSeconds a block (the first event may have come late); and at its event's
+// time only when the event came after its slot had begun, so that the slot played something
+// else and the song resumes from there.
 EM_JS(void, watchScriptProcessor, (), {
-  var kSteadyBlocks = 8;
+  var kLeanSeconds = 0.001;
   var audio = Module['SDL2'] && Module['SDL2'].audio;
   var node = audio && audio.scriptProcessorNode;
   if (!node) return;
-  Module['zotOutput'] = { blocks: [], starts: [], framesHanded: 0, playbackTime: -1 };
+  Module['zotOutput'] = { blocks: [], framesHanded: 0, playbackTime: -1, endTime: -1 };
   // Seconds of the song heard at performance time nowMs, or -1 before its first block plays.
   Module['zotHeardSeconds'] = function(nowMs) {
     var context = Module['SDL2'] && Module['SDL2'].audioContext;
@@ -39,10 +41,14 @@ EM_JS(void, watchScriptProcessor, (), {
   var inner = node.onaudioprocess;
   node.onaudioprocess = function(e) {
     var record = Module['zotOutput'];
-    var handedSeconds = record.framesHanded / e.outputBuffer.sampleRate;
-    record.starts.push(e.playbackTime - handedSeconds);
-    if (record.starts.length > kSteadyBlocks) record.starts.shift();
-    record.playbackTime = Math.min.apply(null, record.starts) + handedSeconds;
+    var seconds = e.outputBuffer.duration;
+    var at = e.playbackTime;
+    var next = record.endTime;
+    if (next >= 0 && e.playbackTime - seconds <= next) {
+      at = Math.max(Math.min(next, e.playbackTime), next - kLeanSeconds);
+    }
+    record.playbackTime = at;
+    record.endTime = at + seconds;
     record.blocks.push([record.playbackTime, record.framesHanded]);
     if (record.blocks.length > 256) record.blocks.shift();
     record.framesHanded += e.outputBuffer.length;

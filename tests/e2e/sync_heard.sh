@@ -3,8 +3,9 @@
 # private runtime folder, the show played through SDL's DRIVER (pulseaudio, or alsa through
 # PulseAudio's ALSA plugin), the sink's monitor recorded and the window polled at 1 kHz on one
 # clock by sync_watch, which finds each picture cue's sound against libopenmpt's rendering.
-# Every cue must show within TOLERANCE_MS (default 15: the picture's 60 Hz step alone moves a
-# cue by up to 8.3 ms either way, and quiet runs here reach 13 ms), and the flight's camera,
+# Every cue must show within TOLERANCE_MS (default 10: the picture's 60 Hz step alone moves a
+# cue by up to 8.3 ms either way, as each frame is drawn for the middle of its time on screen),
+# and the flight's camera,
 # matched against the capture's (ZOTCAPTURE), within FLIGHT_TOLERANCE_MS (default 20: a frame,
 # and the camera path's start, which falls on a frame of its own).
 # Usage: sync_heard.sh DRIVER ZOTINTRO SYNC_WATCH DATA_DIR ZOTCAPTURE
@@ -17,7 +18,7 @@ if [ -z "${SYNC_ATTEMPT:-}" ]; then
   exec env SYNC_ATTEMPT=2 bash "$0" "$@"
 fi
 driver=$1 program=$(realpath "$2") watch=$(realpath "$3") data=$(realpath "$4") capture=$(realpath "$5")
-tolerance=${TOLERANCE_MS:-15}
+tolerance=${TOLERANCE_MS:-10}
 flight_tolerance=${FLIGHT_TOLERANCE_MS:-20}
 title="Zot!Studios Invitation to the ZOT!Party 00"
 # The cues where a picture is dropped in (order 1 row 32, order 2 rows 0 and 32) and the cut

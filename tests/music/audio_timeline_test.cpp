@@ -68,6 +68,26 @@ TEST(AudioTimeline, LookingAheadSeesPastTheHandoverButNotPastAStall) {
   EXPECT_EQ(timeline.frameLeavingDevice(600000, 20000), 2047 + 882);
 }
 
+// A system that times every block (the browser) tells the frame itself; the timeline only
+// keeps the answers going forward and within what was handed over plus the look ahead.
+TEST(AudioTimeline, FramesToldBySystemNeverFallBackNorRunPastTheSound) {
+  AudioTimeline timeline;
+  timeline.reset(kRate, kLatency);
+  EXPECT_EQ(timeline.frameToldBySystem(100, 0), -1);  // nothing handed over yet
+  timeline.handOver(0, 1024);
+  timeline.handOver(23220, 1024);
+  struct Case {
+    int64_t told;
+    int64_t aheadUs;
+    int64_t expected;
+  };
+  for (Case c : {Case{500, 0, 500}, Case{400, 0, 500},            // a later block placed later: held
+                 Case{1800, 0, 1800}, Case{5000, 0, 2047},        // not past the last frame handed
+                 Case{5000, 20000, 2047 + 882}, Case{-1, 0, 2047 + 882}}) {
+    EXPECT_EQ(timeline.frameToldBySystem(c.told, c.aheadUs), c.expected) << c.told << " " << c.aheadUs;
+  }
+}
+
 TEST(AudioTimeline, PlaceIsTheLastChangeAtOrBeforeTheFrame) {
   AudioTimeline timeline;
   timeline.reset(kRate, kLatency);

@@ -136,6 +136,9 @@ async function main() {
     // Mid-flight, another tab comes to the front for a while; then the show's tab again, its
     // sync traced frame by frame for a second and a half.
     await untilOrder(kHideAtOrder);
+    // Not before the order change's frame has been on screen: a frame hidden before it is seen
+    // would count the hidden time as its lag.
+    await new Promise((r) => setTimeout(r, 250));
     const other = await browser.newPage();
     await other.bringToFront();
     const hiddenState = await page.evaluate(() => document.visibilityState);
@@ -248,13 +251,19 @@ async function main() {
           hiddenState === 'hidden' && settled.length > 0 && worstSettled <= 0,
           `${report.trace.length} frames traced, first within a frame ` +
           `${firstInSync ? (firstInSync.at - shownAgainMs).toFixed(0) + ' ms' : 'never'} after, ` +
-          `worst after a second ${worstSettled.toFixed(1)} ms beyond what is allowed`);
+          `worst after a second ${worstSettled.toFixed(1)} ms beyond what is allowed` +
+          settled.filter((s) => beyond(s) > 0).slice(0, 5).map((s) =>
+            ` (at ${(s.at - shownAgainMs).toFixed(0)} ms: ${s.ms.toFixed(1)} ms, misjudged ` +
+            `${s.knewMs === null ? '-' : s.knewMs.toFixed(1)}, later than aimed ${(s.midMs - s.aimedMs).toFixed(1)}, ` +
+            `lasted ${(s.goneMs - s.at).toFixed(1)})`).join(''));
     check('no console error', consoleErrors.length === 0, consoleErrors.slice(0, 5).join(' | '));
 
     console.log(`figures: first frame ${report.firstFrameMs.toFixed(0)} ms after the click, ` +
                 `${report.fps.toFixed(1)} frames a second, ${report.frames} frames`);
-    console.log('sync after the tab was shown again (ms after, offset ms): ' +
-                report.trace.slice(0, 30).map((s) => `${(s.at - shownAgainMs).toFixed(0)}:${s.ms.toFixed(1)}`).join(' '));
+    console.log('sync after the tab was shown again (ms after: offset ms (misjudged/later than aimed/lasted)): ' +
+                report.trace.slice(0, 40).map((s) => `${(s.at - shownAgainMs).toFixed(0)}:${s.ms.toFixed(1)}` +
+                  `(${s.knewMs === null ? '-' : s.knewMs.toFixed(0)}/${(s.midMs - s.aimedMs).toFixed(0)}/` +
+                  `${(s.goneMs - s.at).toFixed(0)})`).join(' '));
     console.log('sync by order (ms, show ahead > 0): ' +
                 report.syncMs.map((s) => `${s.order}:${s.ms.toFixed(1)}`).join(' '));
     console.log('of which the show misjudged the sound (ms) / the frame showed later than aimed (ms) / ' +
