@@ -148,8 +148,7 @@ Status DisplayDevice::createCommon(DeviceType type) {
 
   Viewport viewport{0, 0, static_cast<uint32_t>(rectWidth(screenRect)), static_cast<uint32_t>(rectHeight(screenRect)),
                     0.0f, 1.0f};
-  status = injectedStatus(SetupStep::SetViewport);
-  if (succeeded(status)) status = device->setViewport(viewport);
+  status = device->setViewport(viewport);
   if (failed(status)) return reportSetupError("Pb : SetViewport", status);
 
   device->setRenderState(D3DRENDERSTATE_AMBIENT, kAmbientWhite);

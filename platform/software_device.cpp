@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/fault_injection.h"
 #include "platform/surface.h"
 
 namespace {
@@ -99,6 +100,7 @@ SoftwareDevice::~SoftwareDevice() {
 
 Status SoftwareDevice::getCaps(DeviceDesc* out) {
   if (!out) return E_INVALIDARG;
+  if (Status s = injectedStatus(SetupStep::GetCaps); failed(s)) return s;
   out->deviceType = deviceType;
   out->textureCaps = textureCaps;
   return S_OK;
@@ -113,6 +115,7 @@ Status SoftwareDevice::enumTextureFormats(TextureFormatCallback callback, void* 
 }
 
 Status SoftwareDevice::setViewport(const Viewport& viewport) {
+  if (Status s = injectedStatus(SetupStep::SetViewport); failed(s)) return s;
   // The viewport must lie inside the render target, as the era's devices demanded.
   uint64_t right = static_cast<uint64_t>(viewport.x) + viewport.width;
   uint64_t bottom = static_cast<uint64_t>(viewport.y) + viewport.height;
