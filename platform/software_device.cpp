@@ -183,7 +183,8 @@ const Matrix& SoftwareDevice::transform(TransformState state) const {
 }
 
 Status SoftwareDevice::setLight(uint32_t index, const Light& light) {
-  if (index >= kMaxLights) return E_INVALIDARG;
+  // Only the lights the lighting can hold: one past them is refused, never dropped unseen.
+  if (index >= static_cast<uint32_t>(kMaxLights)) return E_INVALIDARG;
   if (light.type < D3DLIGHT_POINT || light.type > D3DLIGHT_DIRECTIONAL) return E_INVALIDARG;
   if (lights.size() <= index) lights.resize(index + 1, LightSlot{defaultLight(), false});
   lights[index].light = light;
@@ -191,7 +192,7 @@ Status SoftwareDevice::setLight(uint32_t index, const Light& light) {
 }
 
 Status SoftwareDevice::lightEnable(uint32_t index, bool enable) {
-  if (index >= kMaxLights) return E_INVALIDARG;
+  if (index >= static_cast<uint32_t>(kMaxLights)) return E_INVALIDARG;
   // A light enabled before it was set is the default white directional light.
   if (lights.size() <= index) lights.resize(index + 1, LightSlot{defaultLight(), false});
   lights[index].enabled = enable;
