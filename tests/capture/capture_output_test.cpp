@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/music/xm_fixture.h"
+#include "tools/common/file_bytes.h"
 #include "tools/common/png_file.h"
 
 namespace fs = std::filesystem;
@@ -148,10 +149,7 @@ TEST_F(CaptureOutput, ASongThatEndsEarlyEndsTheCapture) {
       if (entry.path().filename() != "zotintro.xm") fs::create_symlink(entry.path(), data / entry.path().filename());
     }
     std::vector<uint8_t> bytes = buildXm(song);
-    FILE* f = std::fopen((data / "zotintro.xm").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(writeFileBytes((data / "zotintro.xm").string(), bytes));
     fs::path frames = dir / "frames";
     fs::remove_all(frames);
     ASSERT_EQ(capture("--out '" + frames.string() + "/'", data.string()), 0) << errors();
