@@ -161,6 +161,41 @@ TEST_F(CaptureOutput, ASongThatEndsEarlyEndsTheCapture) {
   }
 }
 
+// A show that cannot start ends the capture with its status and one reason; the output it
+// had begun is abandoned, never finished empty.
+TEST_F(CaptureOutput, AShowThatCannotStartLeavesNoOutput) {
+  struct Case {
+    const char* name;
+    const char* leftOut;   // a file of data/ not offered
+    const char* malformed;  // a file of data/ replaced by a malformed scene
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"malformed scene", nullptr, "spiral.ase", 1, "zotcapture: the scene file is malformed\n"},
+      {"missing picture", "enter.bmp", nullptr, 4, "fx: fx\n"},
+  };
+  for (const Case& c : cases) {
+    fs::path data = dir / "data";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    for (const auto& entry : fs::directory_iterator(ZOT_DATA_DIR)) {
+      const std::string name = entry.path().filename().string();
+      if ((c.leftOut && name == c.leftOut) || (c.malformed && name == c.malformed)) continue;
+      fs::create_symlink(entry.path(), data / name);
+    }
+    if (c.malformed) {
+      const std::string text = "*GEOMOBJECT {\n  *NODE_NAME \"Box01\n}\n";
+      ASSERT_TRUE(writeFileBytes((data / c.malformed).string(), std::vector<uint8_t>(text.begin(), text.end())));
+    }
+    const fs::path sheet = dir / "sheet.png";
+    EXPECT_EQ(capture("--every 4 --out '" + sheet.string() + "'", data.string()), c.status) << c.name << errors();
+    EXPECT_NE(errors().find(c.said), std::string::npos) << c.name << ": " << errors();
+    EXPECT_EQ(errors().find("contact sheet"), std::string::npos) << c.name << ": " << errors();
+    EXPECT_FALSE(fs::exists(sheet)) << c.name;
+  }
+}
+
 // Starts zotcapture with args in the background; returns its pid.
 pid_t startCapture(const std::vector<std::string>& args, const fs::path& errorFile) {
   pid_t pid = fork();
