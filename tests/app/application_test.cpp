@@ -9,7 +9,6 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "app/intro.h"
 #include "app/show_start.h"
 #include "ase/scene_loader.h"
 #include "platform/clock.h"
