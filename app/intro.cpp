@@ -41,14 +41,6 @@ Intro::Intro(Window* owner, int32_t windowed, Clock& showClock, SongPosition& so
   malformedScene = loadSceneFile(kSceneFile) == kLoadMalformed;
 }
 
-ShowFactory introFactory(Clock& clock, SongPosition& song, IntroOutcome* outcome) {
-  return [&clock, &song, outcome](Window* owner, int32_t windowed) -> ShowFrame* {
-    auto* intro = new Intro(owner, windowed, clock, song);
-    if (outcome) *outcome = IntroOutcome{intro->sceneMalformed(), intro->setupExitCode()};
-    return intro;
-  };
-}
-
 Intro::~Intro() {
   delete fxStage;
   if (activeSceneStore == sceneStore) activeSceneStore = nullptr;

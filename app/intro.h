@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/show_frame.h"
+#include "app/show_names.h"
 #include "platform/status.h"
 
 class Clock;
@@ -12,23 +13,6 @@ class FxStage;
 class SceneStore;
 class SongPosition;
 class Window;
-
-constexpr char kSceneFile[] = "spiral.ase";
-// Exit code after a display setup failure shown in its boxes.
-constexpr int32_t kExitShowSetupFailed = 1;
-// Exit code after the 2D stage could not be set up (a picture missing or unreadable: the
-// "fx" box).
-constexpr int32_t kExitStageSetupFailed = 4;
-
-// How the Intro's construction went, for the program to act on before the loop runs.
-struct IntroOutcome {
-  bool sceneMalformed = false;  // the program is to end with status 1
-  int32_t setupExitCode = 0;    // nonzero: setup failed, its box shown and the quit posted
-};
-
-// What the program hands the application: builds the Intro on the show's clock and song,
-// and notes in outcome (when given) how its construction went.
-ShowFactory introFactory(Clock& clock, SongPosition& song, IntroOutcome* outcome);
 
 class Intro final : public ShowFrame {
  public:

@@ -1,18 +1,13 @@
 // zotintro: opens the window (argument "1") or fills the screen, plays the song and runs
 // the show until Escape, the close box or the song's end.
 #include <csignal>
-#include <cstdio>
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "app/intro.h"
-#include "app/show_names.h"
-#include "ase/scene_loader.h"
+#include "app/show_start.h"
 #include "platform/clock.h"
 #include "platform/display_loss.h"
-#include "platform/message_box.h"
 #include "platform/music_player.h"
-#include "platform/screen_size.h"
 #include "platform/sdl_window.h"
 
 int main(int argc, char** argv) {
@@ -25,38 +20,25 @@ int main(int argc, char** argv) {
   MusicPlayer music;
   music.init(kMixRate);
 
-  const char* reason = nullptr;
-  if (!startVideo(kClassName, &reason)) {
-    showMessageBox(nullptr, reason, kCaption);
-    return kExitNoWindow;
-  }
+  if (int32_t status = startShowVideo(); status != 0) return status;
   catchDisplayLoss(kCaption, kExitNoWindow);
-  SdlWindow* window = SdlWindow::create(WindowParams{kTitle, kClassName, 10, 10, kScreenWidth, kScreenHeight});
-  if (!window) {
-    showMessageBox(nullptr, "Cannot create the window", kCaption);
-    return kExitNoWindow;
-  }
+  SdlWindow* window = createShowWindow(10, 10);
+  if (!window) return kExitNoWindow;
   // Built once and never destroyed: the process end reclaims the show and its display.
-  IntroOutcome outcome;
-  auto* application = new Application(window, windowed, introFactory(systemClock(), music, &outcome));
-  if (outcome.sceneMalformed) return kLoadMalformed;  // the loader has said why on standard output
+  ShowStart start = buildShow(window, windowed, systemClock(), music);
+  if (start.sceneMalformed) return start.exitCode;  // the loader has said why on standard output
   // A show that could not be set up has shown its box: one failure, so no song and no second box.
-  if (outcome.setupExitCode != 0) {
+  if (start.exitCode != 0) {
     music.close();
-    return outcome.setupExitCode;
+    return start.exitCode;
   }
-  frameGates().ready = 1;
-
-  if (failed(music.load(kSongFile))) {
-    char text[256];
-    std::snprintf(text, sizeof text, "Cannot load the song \"%s\": %s", kSongFile, music.loadError());
-    showMessageBox(window, text, kCaption);
+  if (int32_t status = loadShowSong(music, window); status != 0) {
     music.close();
-    return kExitNoSong;
+    return status;
   }
   music.play();
 
-  int exitCode = application->run();
+  int exitCode = start.application->run();
   music.free();
   music.close();
   return exitCode;

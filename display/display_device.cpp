@@ -1,7 +1,7 @@
 // Display and 3D device setup, release and present.
 #include "display/display_device.h"
 
-#include "platform/clipper.h"
+#include "platform/clip_list.h"
 #include "platform/device3d.h"
 #include "platform/direct3d.h"
 #include "platform/display_system.h"
@@ -78,7 +78,7 @@ Status DisplayDevice::createWindowed() {
   status = ddraw->createSurface(backDesc, &backBuffer);
   if (failed(status)) return reportSetupError("Pb : CreateSurface (BackBuffer)", status);
 
-  status = attachClipper();
+  status = attachClipList();
   if (failed(status)) return status;
   status = ddraw->queryDirect3D(&d3d);
   if (failed(status)) return reportSetupError("Pb : QueryInterface", status);
@@ -109,20 +109,20 @@ Status DisplayDevice::createFullScreen() {
   status = primary->getAttachedSurface(DDSCAPS_BACKBUFFER, &backBuffer);
   if (failed(status)) return reportSetupError("GetAttachedSurface FAILED", status);
 
-  status = attachClipper();
+  status = attachClipList();
   if (failed(status)) return status;
   status = ddraw->queryDirect3D(&d3d);
   if (failed(status)) return reportSetupError("Pb : QueryInterface", status);
   return S_OK;
 }
 
-Status DisplayDevice::attachClipper() {
-  Clipper* clipper = nullptr;
-  Status status = ddraw->createClipper(0, &clipper);
+Status DisplayDevice::attachClipList() {
+  ClipList* clipList = nullptr;
+  Status status = ddraw->createClipList(0, &clipList);
   if (failed(status)) return reportSetupError("Pb : CreateClipper", status);
-  clipper->setWindow(ownerWindow);
-  primary->setClipper(clipper);
-  clipper->release();  // the primary keeps its own reference
+  clipList->setWindow(ownerWindow);
+  primary->setClipList(clipList);
+  clipList->release();  // the primary keeps its own reference
   return S_OK;
 }
 
@@ -148,8 +148,7 @@ Status DisplayDevice::createCommon(DeviceType type) {
 
   Viewport viewport{0, 0, static_cast<uint32_t>(rectWidth(screenRect)), static_cast<uint32_t>(rectHeight(screenRect)),
                     0.0f, 1.0f};
-  status = injectedStatus(SetupStep::SetViewport);
-  if (succeeded(status)) status = device->setViewport(viewport);
+  status = device->setViewport(viewport);
   if (failed(status)) return reportSetupError("Pb : SetViewport", status);
 
   device->setRenderState(D3DRENDERSTATE_AMBIENT, kAmbientWhite);

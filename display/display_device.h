@@ -45,7 +45,7 @@ class DisplayDevice {
  private:
   Status createWindowed();
   Status createFullScreen();
-  Status attachClipper();
+  Status attachClipList();
   Status createCommon(DeviceType type);
 };
 

@@ -7,7 +7,6 @@
 
 #include "platform/device3d.h"
 #include "platform/display_system.h"
-#include "platform/fault_injection.h"
 #include "platform/surface.h"
 #include "platform/surface_desc.h"
 
@@ -24,7 +23,6 @@ int32_t nextPowerOfTwo(int32_t n) {
 EnumResult chooseTextureFormat(const PixelFormat& format, void* context) {
   constexpr uint32_t kRefused = DDPF_LUMINANCE | DDPF_BUMPLUMINANCE | DDPF_BUMPDUDV | DDPF_ALPHAPIXELS;
   if ((format.flags & kRefused) || format.fourCC != 0 || format.rgbBitCount != 32) return D3DENUMRET_OK;
-  if (textureFormatHidden(format)) return D3DENUMRET_OK;
   *static_cast<PixelFormat*>(context) = format;
   return D3DENUMRET_CANCEL;
 }
@@ -95,8 +93,7 @@ Surface* loadTexture(Device3D* device, const char* fileName) {
 Surface* createTextureFromBitmap(Device3D* device, const Bitmap& bitmap) {
   if (!device) return nullptr;
   DeviceDesc caps{};
-  if (failed(injectedStatus(SetupStep::GetCaps)) || failed(device->getCaps(&caps))) return nullptr;
-  applyTextureCapsFault(&caps);
+  if (failed(device->getCaps(&caps))) return nullptr;
 
   SurfaceDesc desc{};
   desc.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT | DDSD_TEXTURESTAGE;

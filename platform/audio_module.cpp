@@ -122,6 +122,14 @@ void AudioModule::unload() {
 
 int32_t AudioModule::orderCount() const { return module ? openmpt_module_get_num_orders(module) : 0; }
 
+int32_t AudioModule::rowsInOrder(int32_t order) const {
+  if (!module || order < 0 || order >= orderCount()) return 0;
+  // An order's entry may be a skip or stop marker rather than a pattern: it plays no rows.
+  int32_t pattern = openmpt_module_get_order_pattern(module, order);
+  if (pattern < 0 || pattern >= openmpt_module_get_num_patterns(module)) return 0;
+  return openmpt_module_get_pattern_num_rows(module, pattern);
+}
+
 double AudioModule::durationSeconds() const { return module ? openmpt_module_get_duration_seconds(module) : 0.0; }
 
 // The library's loading warnings, one a line, joined into one line.

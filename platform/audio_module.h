@@ -44,6 +44,9 @@ class AudioModule {
   bool ended() const { return songEnded; }
   // Entries in the order list, and the length of one play-through; 0 without a module.
   int32_t orderCount() const;
+  // Rows of the pattern at this entry of the order list; 0 for a marker, an entry past the
+  // list or without a module.
+  int32_t rowsInOrder(int32_t order) const;
   double durationSeconds() const;
   // What the library noticed while loading (a truncated file, missing samples...), one line;
   // empty when nothing.

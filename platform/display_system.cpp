@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "platform/clipper.h"
+#include "platform/clip_list.h"
 #include "platform/direct3d.h"
 #include "platform/fault_injection.h"
 #include "platform/screen_size.h"
@@ -120,10 +120,10 @@ Status DisplaySystem::createPrimary(const SurfaceDesc& desc, Surface** out) {
   return S_OK;
 }
 
-Status DisplaySystem::createClipper(uint32_t, Clipper** out) {
+Status DisplaySystem::createClipList(uint32_t, ClipList** out) {
   *out = nullptr;
   if (Status s = injectedStatus(SetupStep::CreateClipper); failed(s)) return s;
-  *out = new (std::nothrow) Clipper();
+  *out = new (std::nothrow) ClipList();
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 

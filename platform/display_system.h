@@ -1,4 +1,4 @@
-// The display object: cooperative level, display modes, surfaces, clippers and the 3D object.
+// The display object: cooperative level, display modes, surfaces, window clip lists and the 3D object.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "platform/surface.h"
 #include "platform/surface_desc.h"
 
-class Clipper;
+class ClipList;
 class Direct3D;
 class Window;
 
@@ -32,7 +32,7 @@ class DisplaySystem : public RefCounted {
   // Colour surfaces are 32-bit; a primary presents through the cooperative window and, with
   // DDSCAPS_FLIP and a back buffer count, gets its back buffer attached.
   Status createSurface(const SurfaceDesc& desc, Surface** out);
-  Status createClipper(uint32_t flags, Clipper** out);
+  Status createClipList(uint32_t flags, ClipList** out);
   Status queryDirect3D(Direct3D** out);
 
   Window* window() const { return cooperativeWindow; }

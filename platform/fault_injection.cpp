@@ -4,7 +4,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/surface_desc.h"
 
 namespace {
 
@@ -57,12 +56,4 @@ const char* setupStepName(SetupStep step) {
     if (entry.step == step) return entry.name;
   }
   return "None";
-}
-
-void applyTextureCapsFault(DeviceDesc* desc) {
-  if (faults.overrideTextureCaps) desc->textureCaps = faults.textureCaps;
-}
-
-bool textureFormatHidden(const PixelFormat& format) {
-  return faults.no32BitTextureFormats && (format.flags & DDPF_RGB) && format.rgbBitCount == 32;
 }

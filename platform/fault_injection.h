@@ -1,13 +1,12 @@
 // Faults a test can inject into the display setup: failing steps, an 8-bit desktop,
-// z-buffer formats with stencil only, no 32-bit texture formats, restrictive texture caps.
+// z-buffer formats with stencil only. The platform's objects fail when one is armed; the
+// code above them never looks at these. (A device's texture caps and formats are faked on
+// the SoftwareDevice itself.)
 #pragma once
 
 #include <cstdint>
 
-#include "platform/d3d_types.h"
 #include "platform/status.h"
-
-struct PixelFormat;
 
 // Every setup step that can be made to fail.
 enum class SetupStep : int32_t {
@@ -34,9 +33,6 @@ struct FaultInjection {
   Status failStatus = E_FAIL;  // what the failing step returns
   int32_t desktopBitsPerPixel = 0;  // non-zero: the desktop reports this depth
   bool zBufferStencilOnly = false;  // only z-buffer formats that carry a stencil are offered
-  bool no32BitTextureFormats = false;
-  bool overrideTextureCaps = false;
-  uint32_t textureCaps = 0;  // D3DPTEXTURECAPS_* reported when overridden
 };
 
 // The process-wide faults; all off at start.
@@ -49,8 +45,3 @@ Status injectedStatus(SetupStep step);
 // A step by its name ("CreateDevice", ...), or SetupStep::None when unknown.
 SetupStep setupStepFromName(const char* name);
 const char* setupStepName(SetupStep step);
-
-// The device's caps as the faults present them.
-void applyTextureCapsFault(DeviceDesc* desc);
-// True when the faults hide this texture format from the device's enumeration.
-bool textureFormatHidden(const PixelFormat& format);

@@ -25,6 +25,8 @@ class OfflineSong final : public SongPosition {
   bool ended() override { return module.ended(); }
   // Entries in the song's order list (0 without a song).
   int32_t orderCount() const { return module.orderCount(); }
+  // Rows of the pattern that order plays (0 for none).
+  int32_t rowsInOrder(int32_t order) const { return module.rowsInOrder(order); }
   // The song's length in seconds as the library measures it, played once.
   double durationSeconds() const { return module.durationSeconds(); }
   // Frames of song rendered so far (silence after the end not counted).

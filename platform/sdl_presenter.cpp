@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "platform/debug_output.h"
+#include "platform/host_pacing.h"
 
 FullScreenLayout fullScreenLayout(int32_t screenWidth, int32_t screenHeight, int32_t frameWidth,
                                   int32_t frameHeight) {
@@ -44,12 +45,6 @@ FramePacer pacerFor(SDL_Window* window, SDL_Renderer* renderer) {
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0) refresh = mode.refresh_rate;
   return FramePacer(refresh, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
 }
-
-#ifdef __EMSCRIPTEN__
-constexpr bool kPacedByHost = true;
-#else
-constexpr bool kPacedByHost = false;
-#endif
 
 int64_t monotonicMicros() {
   auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -170,7 +165,7 @@ void SdlPresenter::reportFrames() {
 
 void SdlPresenter::pace() {
   // In a web page the browser's animation frames pace the loop; a sleep would stall the page.
-  if (kPacedByHost) return;
+  if (framesPacedByHost()) return;
   int64_t sleep = pacer.afterPresent(monotonicMicros());
   // The next frame reads the song and the clock for the moment it will be seen.
   setPresentLead(pacer.presentLeadUs());

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/fault_injection.h"
 #include "platform/surface.h"
 
 namespace {
@@ -99,6 +100,7 @@ SoftwareDevice::~SoftwareDevice() {
 
 Status SoftwareDevice::getCaps(DeviceDesc* out) {
   if (!out) return E_INVALIDARG;
+  if (Status s = injectedStatus(SetupStep::GetCaps); failed(s)) return s;
   out->deviceType = deviceType;
   out->textureCaps = textureCaps;
   return S_OK;
@@ -113,6 +115,7 @@ Status SoftwareDevice::enumTextureFormats(TextureFormatCallback callback, void* 
 }
 
 Status SoftwareDevice::setViewport(const Viewport& viewport) {
+  if (Status s = injectedStatus(SetupStep::SetViewport); failed(s)) return s;
   // The viewport must lie inside the render target, as the era's devices demanded.
   uint64_t right = static_cast<uint64_t>(viewport.x) + viewport.width;
   uint64_t bottom = static_cast<uint64_t>(viewport.y) + viewport.height;
@@ -180,7 +183,8 @@ const Matrix& SoftwareDevice::transform(TransformState state) const {
 }
 
 Status SoftwareDevice::setLight(uint32_t index, const Light& light) {
-  if (index >= kMaxLights) return E_INVALIDARG;
+  // Only the lights the lighting can hold: one past them is refused, never dropped unseen.
+  if (index >= static_cast<uint32_t>(kMaxLights)) return E_INVALIDARG;
   if (light.type < D3DLIGHT_POINT || light.type > D3DLIGHT_DIRECTIONAL) return E_INVALIDARG;
   if (lights.size() <= index) lights.resize(index + 1, LightSlot{defaultLight(), false});
   lights[index].light = light;
@@ -188,7 +192,7 @@ Status SoftwareDevice::setLight(uint32_t index, const Light& light) {
 }
 
 Status SoftwareDevice::lightEnable(uint32_t index, bool enable) {
-  if (index >= kMaxLights) return E_INVALIDARG;
+  if (index >= static_cast<uint32_t>(kMaxLights)) return E_INVALIDARG;
   // A light enabled before it was set is the default white directional light.
   if (lights.size() <= index) lights.resize(index + 1, LightSlot{defaultLight(), false});
   lights[index].enabled = enable;

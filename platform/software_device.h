@@ -19,7 +19,6 @@ Status createSoftwareDevice(DeviceType type, Surface* renderTarget, Device3D** o
 // (triangle setup, spans) in platform/raster/.
 class SoftwareDevice final : public Device3D {
  public:
-  static constexpr uint32_t kMaxLights = 64;
   static constexpr uint32_t kMaxTextureStages = 8;
 
   SoftwareDevice(DeviceType type, Surface* renderTarget);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/bitmap.h"
-#include "platform/clipper.h"
+#include "platform/clip_list.h"
 #include "platform/fault_injection.h"
 
 Surface::Surface(DisplaySystem* owner, const SurfaceDesc& desc)
@@ -33,7 +33,7 @@ Surface* Surface::createOffscreen(int32_t width, int32_t height) {
 
 Surface::~Surface() {
   for (Surface* s : attachments) s->release();
-  if (surfaceClipper) surfaceClipper->release();
+  if (surfaceClipList) surfaceClipList->release();
 }
 
 Status Surface::lock(uint8_t** bits, int32_t* pitch) {
@@ -200,10 +200,10 @@ Surface* Surface::attachedZBuffer() const {
   return nullptr;
 }
 
-Status Surface::setClipper(Clipper* clipper) {
-  if (clipper) clipper->addRef();
-  if (surfaceClipper) surfaceClipper->release();
-  surfaceClipper = clipper;
+Status Surface::setClipList(ClipList* clipList) {
+  if (clipList) clipList->addRef();
+  if (surfaceClipList) surfaceClipList->release();
+  surfaceClipList = clipList;
   return S_OK;
 }
 

@@ -10,7 +10,7 @@
 #include "platform/status.h"
 #include "platform/surface_desc.h"
 
-class Clipper;
+class ClipList;
 class DisplaySystem;
 class Surface;
 struct Bitmap;
@@ -67,8 +67,8 @@ class Surface : public RefCounted {
   Status addAttachedSurface(Surface* attached);
   Status getAttachedSurface(uint32_t caps, Surface** out);
   Surface* attachedZBuffer() const;
-  Status setClipper(Clipper* clipper);
-  Clipper* clipper() const { return surfaceClipper; }
+  Status setClipList(ClipList* clipList);
+  ClipList* clipList() const { return surfaceClipList; }
   // Presents the attached back buffer (primary of a flipping chain).
   Status flip();
 
@@ -97,7 +97,7 @@ class Surface : public RefCounted {
   bool locked = false;
   bool lockFails = false;
   std::vector<Surface*> attachments;  // add-referenced
-  Clipper* surfaceClipper = nullptr;  // add-referenced
+  ClipList* surfaceClipList = nullptr;  // add-referenced
   Presenter* surfacePresenter = nullptr;
 };
 

@@ -7,14 +7,10 @@
 #include <cstdio>
 
 #include "app/application.h"
-#include "app/intro.h"
-#include "app/show_names.h"
-#include "ase/scene_loader.h"
+#include "app/show_start.h"
 #include "platform/clock.h"
 #include "platform/frame_pacer.h"
-#include "platform/message_box.h"
 #include "platform/music_player.h"
-#include "platform/screen_size.h"
 #include "platform/sdl_window.h"
 
 namespace {
@@ -112,9 +108,8 @@ void runFrame() {
 bool openWindow(WebShow& show) {
   if (show.window && !show.window->destroyed()) return true;
   delete show.window;
-  show.window = SdlWindow::create(WindowParams{kTitle, kClassName, 0, 0, kScreenWidth, kScreenHeight});
+  show.window = createShowWindow(0, 0);
   if (show.window) return true;
-  showMessageBox(nullptr, "Cannot create the window", kCaption);
   notifyEnd(kExitNoWindow);
   return false;
 }
@@ -136,20 +131,12 @@ EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
   show.application = nullptr;
   if (!openWindow(show)) return kExitNoWindow;
   show.clock.restart();
-  IntroOutcome outcome;
-  show.application = new Application(show.window, kWindowed, introFactory(show.clock, show.music, &outcome));
-  if (outcome.sceneMalformed || outcome.setupExitCode != 0) {
-    int32_t code = outcome.sceneMalformed ? kLoadMalformed : outcome.setupExitCode;
-    notifyEnd(code);
-    return code;
-  }
-  frameGates().ready = 1;
-  if (failed(show.music.load(kSongFile))) {
-    char text[256];
-    std::snprintf(text, sizeof text, "Cannot load the song \"%s\": %s", kSongFile, show.music.loadError());
-    showMessageBox(show.window, text, kCaption);
-    notifyEnd(kExitNoSong);
-    return kExitNoSong;
+  ShowStart start = buildShow(show.window, kWindowed, show.clock, show.music);
+  show.application = start.application;
+  int32_t status = start.exitCode != 0 ? start.exitCode : loadShowSong(show.music, show.window);
+  if (status != 0) {
+    notifyEnd(status);
+    return status;
   }
   show.music.play();
   show.running = true;
@@ -177,10 +164,8 @@ int main() {
   // The scene loader logs the whole room on standard output: in a page that costs seconds
   // of console work and says nothing to a viewer.
   std::freopen("/dev/null", "w", stdout);
-  const char* reason = nullptr;
-  if (!startVideo(kClassName, &reason)) {
-    showMessageBox(nullptr, reason, kCaption);
-    notifyEnd(kExitNoWindow);
+  if (int32_t status = startShowVideo(); status != 0) {
+    notifyEnd(status);
     return 0;
   }
   openWindow(webShow());

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/show_names.h"
 #include "tools/capture/capture_session.h"
 
 namespace {
@@ -36,7 +37,7 @@ void wholeShow(benchmark::State& state) {
       state.SkipWithError(result.error.c_str());
       return;
     }
-    songSeconds += static_cast<double>(result.songFrames) / CaptureSession::kSampleRate;
+    songSeconds += static_cast<double>(result.songFrames) / kMixRate;
     wallSeconds += std::chrono::duration<double>(end - start).count();
     frames += result.framesShown;
   }

@@ -18,11 +18,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
-#include "app/intro.h"
+#include "app/show_start.h"
 #include "display/display_device.h"
 #include "fx/show_timeline.h"
 #include "platform/offscreen_window.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr int32_t kFps = 60;
-constexpr int32_t kSampleRate = 44100;
 constexpr int32_t kRuns = 3;
 constexpr double kFrameBudgetMs = 2.0;
 
@@ -59,7 +59,7 @@ struct ShowRun {
 
 // Renders the sound of frames up to `frame`, so the song stands where that frame's time is.
 void advanceSong(OfflineSong& song, std::vector<int16_t>& audio, int64_t frame) {
-  int64_t count = frame * kSampleRate / kFps - song.songFrames();
+  int64_t count = frame * kMixRate / kFps - song.songFrames();
   if (count <= 0) return;
   audio.resize(static_cast<size_t>(count) * 2);
   song.render(audio.data(), static_cast<int32_t>(count));
@@ -72,17 +72,16 @@ bool runShow(ShowRun* run) {
   std::vector<int16_t> audio;
   OffscreenWindow window(Rect{0, 0, kScreenWidth, kScreenHeight},
                          DisplayMode{kScreenWidth, kScreenHeight, kScreenBitsPerPixel, 60}, &presenter);
-  IntroOutcome outcome;
   double start = cpuMs();
-  Application application(&window, 1, introFactory(clock, song, &outcome));
-  if (outcome.sceneMalformed || outcome.setupExitCode != 0) return false;
-  if (failed(song.load("zotintro.xm", kSampleRate))) return false;
-  frameGates().ready = 1;
+  ShowStart show = buildShow(&window, 1, clock, song);
+  std::unique_ptr<Application> application(show.application);
+  if (show.exitCode != 0) return false;
+  if (failed(song.load(kSongFile, kMixRate))) return false;
   for (int64_t frame = 0; song.order() < kEndOrder && !song.ended(); ++frame) {
     run->section.push_back(sectionOf(song.order()));
     double begin = cpuMs();
-    application.runFrame();
-    application.present();
+    application->runFrame();
+    application->present();
     double end = cpuMs();
     if (frame == 0) run->startMs = end - start;
     run->frameMs.push_back(end - begin);

@@ -2,6 +2,7 @@
 #include "platform/raster/lighting.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace {
@@ -52,7 +53,8 @@ void beginLighting(LightingSetup* setup, const Material& material, LitColor glob
 }
 
 void addLight(LightingSetup* setup, const Light& light, const Material& material) {
-  if (setup->lightCount >= LightingSetup::kMaxLights) return;
+  assert(setup->lightCount < kMaxLights);
+  if (setup->lightCount >= kMaxLights) return;
   PreparedLight& p = setup->lights[setup->lightCount++];
   p.type = light.type;
   p.position = light.position;

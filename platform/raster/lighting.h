@@ -22,8 +22,10 @@ struct PreparedLight {
   LitColor diffuse;               // light diffuse x material diffuse
 };
 
+// Lights a device takes (indices 0 to 7) and lights at once, as the era's devices had.
+constexpr int32_t kMaxLights = 8;
+
 struct LightingSetup {
-  static constexpr int32_t kMaxLights = 8;
   LitColor base;  // emissive + global ambient x material ambient
   int32_t lightCount = 0;
   // The base alone reaches 1 on every channel and no light can take anything away: every
@@ -37,7 +39,7 @@ LitColor ambientFromRenderState(uint32_t ambient);
 
 // Starts a setup for material under the global ambient; add lights with addLight.
 void beginLighting(LightingSetup* setup, const Material& material, LitColor globalAmbient);
-// Adds an enabled light; lights past kMaxLights are ignored (the era's devices had 8).
+// Adds an enabled light; the device holds no more than kMaxLights, so none is left out.
 void addLight(LightingSetup* setup, const Light& light, const Material& material);
 
 // The lit colour at a world-space position with a world-space normal (not renormalised).

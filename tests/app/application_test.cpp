@@ -2,13 +2,15 @@
 // messages on an off-screen window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "app/intro.h"
+#include "app/show_start.h"
+#include "ase/scene_loader.h"
 #include "platform/clock.h"
 #include "platform/song_position.h"
 #include "support/display_fixture.h"
@@ -182,33 +184,76 @@ TEST_F(ApplicationTest, FullScreenFramesFlip) {
   delete app;
 }
 
-// A show that could not be set up ends the run with its own status. The director's boxes
-// and quit messages are its own tests'; here each code must reach run's end, before any frame.
-struct SetupFailure {
+// The start shared by the entries: each way the show's build can go, with the status the
+// program ends with and, after a failed setup, the loop ending with it before any frame.
+struct StartCase {
   const char* name;
   SetupStep failStep;
-  bool withoutPictures;
+  bool withPictures;     // the folder holds the show's pictures (else it is empty)
+  bool malformedScene;   // the folder holds a malformed scene file (else none)
   int32_t status;
 };
 
-class SetupFailureTest : public ApplicationTest, public testing::WithParamInterface<SetupFailure> {};
+class ShowStartTest : public ApplicationTest, public testing::WithParamInterface<StartCase> {
+ protected:
+  void TearDown() override {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+    ApplicationTest::TearDown();
+  }
+  // A folder of its own holding what the case asks for, made current.
+  void enterFolder(const StartCase& c) {
+    folder = std::filesystem::path(::testing::TempDir()) / (std::string("show_start_") + c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (c.withPictures) {
+      for (const auto& entry : std::filesystem::directory_iterator(ZOT_DATA_DIR)) {
+        std::string ext = entry.path().extension().string();
+        if (ext == ".bmp" || ext == ".pcx") std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+      }
+    }
+    if (c.malformedScene) {
+      std::FILE* f = std::fopen((folder / kSceneFile).c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs("*GEOMOBJECT {\n  *NODE_NAME \"Box01\n}\n", f);
+      std::fclose(f);
+    }
+    std::filesystem::current_path(folder);
+  }
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::path folder;
+};
 
-TEST_P(SetupFailureTest, EndsTheRunWithItsStatus) {
-  faultInjection().failStep = GetParam().failStep;
-  const std::filesystem::path previous = std::filesystem::current_path();
-  if (GetParam().withoutPictures) std::filesystem::current_path(::testing::TempDir());
+TEST_P(ShowStartTest, MapsTheBuildToItsStatus) {
+  const StartCase& c = GetParam();
+  faultInjection().failStep = c.failStep;
+  enterFolder(c);
   ManualClock clock;
   FixedSongPosition song;
-  Application app(&window, 1, introFactory(clock, song, nullptr));
+  ShowStart start = buildShow(&window, 1, clock, song);
   std::filesystem::current_path(previous);
-  frameGates().ready = 1;
-  EXPECT_EQ(app.run(), GetParam().status);
-  EXPECT_TRUE(presenter.presents.empty());
+  ASSERT_NE(start.application, nullptr);
+  EXPECT_EQ(start.exitCode, c.status);
+  EXPECT_EQ(start.sceneMalformed, c.malformedScene);
+  EXPECT_EQ(frameGates().ready, c.status == 0 ? 1 : 0);  // only a show that may run is ready
+  EXPECT_TRUE(window.shown);
+  if (c.status != 0 && !c.malformedScene) {
+    // The failed setup posted its quit: the loop ends with the status before any frame.
+    frameGates().ready = 1;
+    EXPECT_EQ(start.application->run(), c.status);
+    EXPECT_TRUE(presenter.presents.empty());
+  }
+  delete start.application;
 }
 
-INSTANTIATE_TEST_SUITE_P(Setup, SetupFailureTest,
-                         testing::Values(SetupFailure{"Display", SetupStep::CreateDevice, false, kExitShowSetupFailed},
-                                         SetupFailure{"Pictures", SetupStep::None, true, kExitStageSetupFailed}),
-                         [](const testing::TestParamInfo<SetupFailure>& failure) { return failure.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Start, ShowStartTest,
+    testing::Values(StartCase{"Runs", SetupStep::None, true, false, 0},
+                    StartCase{"Display", SetupStep::CreateDevice, true, false, kExitShowSetupFailed},
+                    StartCase{"Pictures", SetupStep::None, false, false, kExitStageSetupFailed},
+                    // The scene's status wins over the stage's missing pictures, as it ends the
+                    // program before the song.
+                    StartCase{"MalformedScene", SetupStep::None, false, true, kLoadMalformed}),
+    [](const testing::TestParamInfo<StartCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

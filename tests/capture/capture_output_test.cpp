@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/music/xm_fixture.h"
+#include "tools/common/file_bytes.h"
 #include "tools/common/png_file.h"
 
 namespace fs = std::filesystem;
@@ -148,10 +149,7 @@ TEST_F(CaptureOutput, ASongThatEndsEarlyEndsTheCapture) {
       if (entry.path().filename() != "zotintro.xm") fs::create_symlink(entry.path(), data / entry.path().filename());
     }
     std::vector<uint8_t> bytes = buildXm(song);
-    FILE* f = std::fopen((data / "zotintro.xm").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(writeFileBytes((data / "zotintro.xm").string(), bytes));
     fs::path frames = dir / "frames";
     fs::remove_all(frames);
     ASSERT_EQ(capture("--out '" + frames.string() + "/'", data.string()), 0) << errors();
@@ -160,6 +158,41 @@ TEST_F(CaptureOutput, ASongThatEndsEarlyEndsTheCapture) {
     // 16 rows played once, 1.92 s at 60 frames a second, give or take the frame it ends in.
     EXPECT_GE(count, 114);
     EXPECT_LE(count, 117);
+  }
+}
+
+// A show that cannot start ends the capture with its status and one reason; the output it
+// had begun is abandoned, never finished empty.
+TEST_F(CaptureOutput, AShowThatCannotStartLeavesNoOutput) {
+  struct Case {
+    const char* name;
+    const char* leftOut;   // a file of data/ not offered
+    const char* malformed;  // a file of data/ replaced by a malformed scene
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"malformed scene", nullptr, "spiral.ase", 1, "zotcapture: the scene file is malformed\n"},
+      {"missing picture", "enter.bmp", nullptr, 4, "fx: fx\n"},
+  };
+  for (const Case& c : cases) {
+    fs::path data = dir / "data";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    for (const auto& entry : fs::directory_iterator(ZOT_DATA_DIR)) {
+      const std::string name = entry.path().filename().string();
+      if ((c.leftOut && name == c.leftOut) || (c.malformed && name == c.malformed)) continue;
+      fs::create_symlink(entry.path(), data / name);
+    }
+    if (c.malformed) {
+      const std::string text = "*GEOMOBJECT {\n  *NODE_NAME \"Box01\n}\n";
+      ASSERT_TRUE(writeFileBytes((data / c.malformed).string(), std::vector<uint8_t>(text.begin(), text.end())));
+    }
+    const fs::path sheet = dir / "sheet.png";
+    EXPECT_EQ(capture("--every 4 --out '" + sheet.string() + "'", data.string()), c.status) << c.name << errors();
+    EXPECT_NE(errors().find(c.said), std::string::npos) << c.name << ": " << errors();
+    EXPECT_EQ(errors().find("contact sheet"), std::string::npos) << c.name << ": " << errors();
+    EXPECT_FALSE(fs::exists(sheet)) << c.name;
   }
 }
 

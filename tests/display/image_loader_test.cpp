@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -71,8 +72,7 @@ TEST_F(ImageLoaderTest, TextureSizeRules) {
 }
 
 TEST_F(ImageLoaderTest, PowerOfTwoTextureHoldsTheBitmapInItsTopLeftCorner) {
-  faultInjection().overrideTextureCaps = true;
-  faultInjection().textureCaps = D3DPTEXTURECAPS_POW2;
+  softwareDevice().textureCaps = D3DPTEXTURECAPS_POW2;
   Surface* texture = createTextureFromBitmap(displayDevice().device, gradient(100, 50));
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->width(), 128);
@@ -89,8 +89,7 @@ TEST_F(ImageLoaderTest, PowerOfTwoTextureHoldsTheBitmapInItsTopLeftCorner) {
 }
 
 TEST_F(ImageLoaderTest, SquareOnlyTexturesTakeTheLargerSide) {
-  faultInjection().overrideTextureCaps = true;
-  faultInjection().textureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY;
+  softwareDevice().textureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY;
   Surface* texture = createTextureFromBitmap(displayDevice().device, gradient(100, 50));
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->width(), 128);
@@ -99,8 +98,7 @@ TEST_F(ImageLoaderTest, SquareOnlyTexturesTakeTheLargerSide) {
 }
 
 TEST_F(ImageLoaderTest, UnrestrictedDeviceGetsTheBitmapsOwnSize) {
-  faultInjection().overrideTextureCaps = true;
-  faultInjection().textureCaps = 0;
+  softwareDevice().textureCaps = 0;
   Surface* texture = createTextureFromBitmap(displayDevice().device, gradient(100, 50));
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->width(), 100);
@@ -109,9 +107,22 @@ TEST_F(ImageLoaderTest, UnrestrictedDeviceGetsTheBitmapsOwnSize) {
 }
 
 TEST_F(ImageLoaderTest, NoThirtyTwoBitFormatMeansNoTexture) {
-  faultInjection().no32BitTextureFormats = true;
+  std::vector<PixelFormat>& formats = softwareDevice().textureFormats;
+  formats.erase(std::remove_if(formats.begin(), formats.end(),
+                               [](const PixelFormat& f) { return (f.flags & DDPF_RGB) && f.rgbBitCount == 32; }),
+                formats.end());
+  ASSERT_FALSE(formats.empty());  // other formats are still offered, none the loader takes
   EXPECT_EQ(createTextureFromBitmap(displayDevice().device, gradient(8, 8)), nullptr);
   EXPECT_EQ(createTextureFromBitmap(nullptr, gradient(8, 8)), nullptr);
+}
+
+TEST_F(ImageLoaderTest, DeviceThatCannotTellItsCapsMakesNoTexture) {
+  faultInjection().failStep = SetupStep::GetCaps;
+  EXPECT_EQ(createTextureFromBitmap(displayDevice().device, gradient(8, 8)), nullptr);
+  faultInjection().failStep = SetupStep::None;
+  Surface* texture = createTextureFromBitmap(displayDevice().device, gradient(8, 8));
+  ASSERT_NE(texture, nullptr);
+  texture->release();
 }
 
 TEST_F(ImageLoaderTest, SoftwareDeviceTexturesLiveInSystemMemory) {

@@ -88,6 +88,13 @@ TEST_F(OfflineSongTest, AfterTheEndOnlySilence) {
   EXPECT_EQ(song.row(), 15);
 }
 
+TEST_F(OfflineSongTest, RowsOfEachOrderComeFromItsPattern) {
+  // Orders 0, 1, 2 play patterns 0 (16 rows), 1 (8 rows), 0; anything else plays none.
+  const int32_t cases[][2] = {{0, 16}, {1, 8}, {2, 16}, {3, 0}, {-1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(song.rowsInOrder(c[0]), c[1]) << "order " << c[0];
+  EXPECT_EQ(OfflineSong{}.rowsInOrder(0), 0);
+}
+
 TEST(OfflineSongErrors, BadArgumentsAndUnloadedSong) {
   OfflineSong song;
   int16_t buffer[2] = {};

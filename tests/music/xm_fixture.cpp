@@ -1,6 +1,8 @@
 // Writes the small extended modules the music tests play.
 #include "tests/music/xm_fixture.h"
 
+#include "tools/common/file_bytes.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -133,10 +135,6 @@ std::vector<uint8_t> buildXm(const XmFixture& fixture) {
 std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::string unique = "zot_music_" + std::to_string(getpid()) + "_" + name;
   std::filesystem::path path = std::filesystem::temp_directory_path() / unique;
-  FILE* file = std::fopen(path.string().c_str(), "wb");
-  if (file) {
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-  }
+  writeFileBytes(path.string(), bytes);
   return path.string();
 }

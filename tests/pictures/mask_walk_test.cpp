@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/pictures/file_bytes.h"
+#include "tools/common/file_bytes.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ using Pixel = std::pair<int32_t, int32_t>;
 class MaskWalk : public ::testing::Test {
  protected:
   void SetUp() override {
-    file = readFile(std::string(ZOT_DATA_DIR) + "/mask.pcx");
+    file = readFileBytes(std::string(ZOT_DATA_DIR) + "/mask.pcx");
     ASSERT_GT(file.size(), 128u + 769u);
     mask = decodeMask(file, &consumed);
     for (int32_t y = 0; y < kHeight; ++y) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/pictures/file_bytes.h"
+#include "tools/common/file_bytes.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class RoomTexture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(PictureFile, IsUncompressed24BitBottomUpOfTheExpectedSize) {
   const PictureCase& c = GetParam();
-  const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/" + c.name);
+  const std::vector<uint8_t> b = readFileBytes(std::string(ZOT_DATA_DIR) + "/" + c.name);
   ASSERT_GE(b.size(), 54u);
   EXPECT_EQ(b[0], 'B');
   EXPECT_EQ(b[1], 'M');
@@ -72,7 +72,7 @@ TEST_P(PictureFile, DecodesThroughSdlToTheSameSize) {
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_XRGB8888, 0);
   SDL_FreeSurface(surface);
   ASSERT_NE(converted, nullptr) << SDL_GetError();
-  const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/" + c.name);
+  const std::vector<uint8_t> b = readFileBytes(std::string(ZOT_DATA_DIR) + "/" + c.name);
   int32_t mismatches = 0;
   SDL_LockSurface(converted);
   for (int32_t y = 0; y < c.height; ++y) {
@@ -87,7 +87,7 @@ TEST_P(PictureFile, DecodesThroughSdlToTheSameSize) {
 
 TEST_P(ShowPicture, CornersArePureBlack) {
   const PictureCase& c = GetParam();
-  const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/" + c.name);
+  const std::vector<uint8_t> b = readFileBytes(std::string(ZOT_DATA_DIR) + "/" + c.name);
   ASSERT_GE(b.size(), 54u);
   constexpr int32_t kCorner = 3;
   for (int32_t y = 0; y < kCorner; ++y) {
@@ -107,7 +107,7 @@ double lumaAt(const std::vector<uint8_t>& b, const PictureCase& c, int32_t x, in
 
 TEST_P(RoomTexture, IsSoftEverywhere) {
   const PictureCase& c = GetParam();
-  const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/" + c.name);
+  const std::vector<uint8_t> b = readFileBytes(std::string(ZOT_DATA_DIR) + "/" + c.name);
   ASSERT_GE(b.size(), 54u);
   // Random texture coordinates show any piece of a texture on any triangle, point-sampled: each quarter
   // keeps some broad variation, but within a narrow range and with nothing fine, or it shimmers.
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Show, ShowPicture, ::testing::ValuesIn(kShowPictures), 
 INSTANTIATE_TEST_SUITE_P(Room, RoomTexture, ::testing::ValuesIn(kRoomTextures), caseName);
 
 TEST(ParticlePicture, CentreIsBrightEnoughToOutliveTheEnergyOffsetAndEdgesFadeToBlack) {
-  const std::vector<uint8_t> b = readFile(std::string(ZOT_DATA_DIR) + "/part1.bmp");
+  const std::vector<uint8_t> b = readFileBytes(std::string(ZOT_DATA_DIR) + "/part1.bmp");
   ASSERT_GE(b.size(), 54u);
   // Drawing subtracts up to 175 from each byte, so the centre must stay above that in every channel.
   for (int32_t y = 15; y <= 16; ++y) {

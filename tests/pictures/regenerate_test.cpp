@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "pictures.h"
+#include "tools/common/file_bytes.h"
 
 namespace {
-
-std::vector<char> readFile(const std::filesystem::path& path) {
-  std::vector<char> bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return bytes;
-  int c;
-  while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<char>(c));
-  std::fclose(file);
-  return bytes;
-}
 
 TEST(Regenerate, GivesTheCommittedBytes) {
   std::string pattern = (std::filesystem::temp_directory_path() / "zotpictures.XXXXXX").string();
@@ -28,8 +19,8 @@ TEST(Regenerate, GivesTheCommittedBytes) {
   std::string error;
   ASSERT_TRUE(writeAllPictures(folder.string(), &error)) << error;
   for (const char* name : kPictureFiles) {
-    const std::vector<char> fresh = readFile(folder / name);
-    const std::vector<char> committed = readFile(std::filesystem::path(ZOT_DATA_DIR) / name);
+    const std::vector<uint8_t> fresh = readFileBytes(folder / name);
+    const std::vector<uint8_t> committed = readFileBytes(std::filesystem::path(ZOT_DATA_DIR) / name);
     EXPECT_FALSE(fresh.empty()) << name;
     EXPECT_TRUE(fresh == committed) << name << " differs from the committed file: run tools/make-data.sh";
   }

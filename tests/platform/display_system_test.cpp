@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/clipper.h"
+#include "platform/clip_list.h"
 #include "platform/direct3d.h"
 #include "platform/display_system.h"
 #include "platform/fault_injection.h"
@@ -42,11 +42,11 @@ class DisplaySystemTest : public ::testing::Test {
 TEST_F(DisplaySystemTest, FaultFailsItsStepTheGivenNumberOfTimes) {
   faultInjection().failStep = SetupStep::CreateClipper;
   faultInjection().failCount = 2;
-  Clipper* clipper = nullptr;
-  EXPECT_EQ(ddraw->createClipper(0, &clipper), E_FAIL);
-  EXPECT_EQ(ddraw->createClipper(0, &clipper), E_FAIL);
-  ASSERT_EQ(ddraw->createClipper(0, &clipper), S_OK);
-  EXPECT_EQ(clipper->release(), 0u);
+  ClipList* clipList = nullptr;
+  EXPECT_EQ(ddraw->createClipList(0, &clipList), E_FAIL);
+  EXPECT_EQ(ddraw->createClipList(0, &clipList), E_FAIL);
+  ASSERT_EQ(ddraw->createClipList(0, &clipList), S_OK);
+  EXPECT_EQ(clipList->release(), 0u);
   // Other steps are untouched.
   faultInjection().failCount = -1;
   EXPECT_EQ(ddraw->setCooperativeLevel(&window, DDSCL_NORMAL), S_OK);

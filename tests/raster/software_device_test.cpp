@@ -206,6 +206,42 @@ TEST(SoftwareDevice, GoldenLitQuad) {
   EXPECT_GT(canvas.pixel(14, 14) & 0xFF0000u, canvas.pixel(50, 50) & 0xFF0000u);
 }
 
+// The device takes exactly the lights its lighting holds: every one of them lights the
+// vertex, and one index past them is refused rather than dropped unseen.
+TEST(SoftwareDevice, EveryLightItTakesLightsTheVertex) {
+  struct Case {
+    int32_t enabled;  // lights 0 .. enabled-1 on, each adding a tenth of white
+    int32_t red;
+  };
+  const Case cases[] = {{1, 26}, {kMaxLights - 1, 179}, {kMaxLights, 204}};
+  for (const Case& c : cases) {
+    RasterCanvas canvas(kSize, kSize);
+    Device3D* device = canvas.device;
+    device->setRenderState(D3DRENDERSTATE_AMBIENT, 0);
+    device->setRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    device->setTransform(D3DTRANSFORMSTATE_PROJECTION, kProjection);
+    device->setMaterial(plainMaterial(1, 1, 1));
+    Light light{};
+    light.type = D3DLIGHT_DIRECTIONAL;
+    light.diffuse = {0.1f, 0.1f, 0.1f, 0};
+    light.direction = {0, 0, 1};
+    for (int32_t index = 0; index < c.enabled; ++index) {
+      ASSERT_EQ(device->setLight(static_cast<uint32_t>(index), light), S_OK);
+      ASSERT_EQ(device->lightEnable(static_cast<uint32_t>(index), true), S_OK);
+    }
+    EXPECT_EQ(device->setLight(kMaxLights, light), E_INVALIDARG);
+    EXPECT_EQ(device->lightEnable(kMaxLights, true), E_INVALIDARG);
+    const SceneVertex v[3] = {{-2, -2, 3, 0, 0, -1, 0, 0}, {2, -2, 3, 0, 0, -1, 0, 0}, {0, 2, 3, 0, 0, -1, 0, 0}};
+    const uint16_t i[3] = {0, 1, 2};
+    device->clear(0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->beginScene();
+    drawTriangles(device, v, 3, i, 3);
+    device->endScene();
+    int32_t red = static_cast<int32_t>((canvas.pixel(kSize / 2, kSize / 2) >> 16) & 0xFF);
+    EXPECT_NEAR(red, c.red, 1) << c.enabled << " lights";
+  }
+}
+
 TEST(SoftwareDevice, GoldenTexturedTriangleAcrossTheNearPlane) {
   RasterCanvas canvas(kSize, kSize);
   Device3D* device = canvas.device;

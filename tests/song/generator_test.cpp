@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/file_bytes.h"
 #include "tools/song/song_composer.h"
 
 namespace {
-
-std::vector<char> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(SongGenerator, WritesTheCommittedBytes) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zotgen-song-XXXXXX").string();
@@ -27,8 +23,8 @@ TEST(SongGenerator, WritesTheCommittedBytes) {
     const std::string command = std::string("\"") + ZOTGEN_SONG + "\" \"" + folder.string() + "\" > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
-    const std::vector<char> generated = readFile(folder / "zotintro.xm");
-    const std::vector<char> committed = readFile(std::filesystem::path(ZOT_DATA_DIR) / "zotintro.xm");
+    const std::vector<uint8_t> generated = readFileBytes(folder / "zotintro.xm");
+    const std::vector<uint8_t> committed = readFileBytes(std::filesystem::path(ZOT_DATA_DIR) / "zotintro.xm");
     std::filesystem::remove_all(folder);
     ASSERT_FALSE(committed.empty());
     EXPECT_EQ(generated.size(), committed.size());

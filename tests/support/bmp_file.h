@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/file_bytes.h"
+
 namespace bmpfile {
 
 inline void put16(std::vector<uint8_t>& b, uint32_t v) {
@@ -69,11 +71,3 @@ inline std::vector<uint8_t> bmpFile24(int32_t width, int32_t height,
   return bmpFile(width, height, 24, 0, {}, pixels);
 }
 
-// Writes bytes to path; false when the file cannot be written whole.
-inline bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  // An empty vector may hold no buffer at all, and fwrite's buffer must not be null.
-  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}

@@ -11,6 +11,7 @@
 #include "platform/fault_injection.h"
 #include "platform/message_box.h"
 #include "platform/offscreen_window.h"
+#include "platform/software_device.h"
 #include "platform/surface.h"
 
 // Records every present: where it went and the source's first pixel.
@@ -56,6 +57,9 @@ class DisplayFixture : public ::testing::Test {
     setMessageBoxHandler(previousBoxes);
     clearFaults();
   }
+  // The set-up display's 3D device as the platform made it: tests set the caps and texture
+  // formats it reports to play other devices.
+  static SoftwareDevice& softwareDevice() { return *static_cast<SoftwareDevice*>(displayDevice().device); }
   // The process-wide device, owned by the window of this fixture.
   DisplayDevice& device(int32_t windowed) {
     DisplayDevice& d = displayDevice();

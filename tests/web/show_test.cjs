@@ -1,6 +1,7 @@
 // The browser build end to end: serves build/web on 127.0.0.1, plays the whole show in
 // headless Chromium and checks what a viewer would see and hear.
 // Usage: node show_test.cjs WEB_DIR REFERENCE_DIR DATA_DIR (puppeteer-core on NODE_PATH).
+// ZOT_PAGE_DUMP=DIR writes each grabbed frame there as a PPM, to look at.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -20,10 +21,12 @@ const kCues = [
   { name: 'enter picture', order: 1, row: 32, png: '02-enter.png', bound: 6 },
   { name: 'flight', order: 3, row: 16, png: '05-flight-a.png', bound: 6 },
   { name: 'logo', order: 11, row: 16, bmp: 'wubo-kezlogo.bmp', bound: 2 },
-  // The text rippled over the logo: the lens moves every frame, so the frames the page managed
-  // since the lens began move it too. Measured 8.7 to 18.2 here; the frame without its text is
-  // 23.5 from this one, the lens alone 32. Why the page's lens strays further than it did is open.
-  { name: 'text', order: 13, row: 8, png: '09-text.png', bound: 20 },
+  // The text over the last lens frame. The lens adds a stamp into its maps on every frame, so
+  // the band it sweeps (its corner's path 70 +- 16, 100 pixels tall: rows 54 to 185) depends on
+  // how many frames the page managed (at 55 frames a second it differs by 33); the text's rows
+  // outside that band do not (0 then); without the text they are 32 from it.
+  { name: 'text', order: 13, row: 8, png: '09-text.png', bound: 2, rows: [[0, 54], [186, 240]] },
+  { name: 'lens band', order: 13, row: 8, png: '09-text.png', bound: 45, rows: [[54, 186]] },
 ];
 const kAccentOrders = [5, 7, 8];
 // Mid-flight the page is hidden for a while. With ZOT_PAGE_CPU_SLOWDOWN=4 it also runs through
@@ -35,6 +38,13 @@ const kHideAtOrder = 6;
 const kHiddenMs = 3000;
 
 const failures = [];
+
+// Writes RGBA pixels as a binary PPM, for looking at a grabbed frame.
+function writePpm(file, rgba) {
+  const rgb = Buffer.alloc(320 * 240 * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4) { rgb[j++] = rgba[i]; rgb[j++] = rgba[i + 1]; rgb[j++] = rgba[i + 2]; }
+  fs.writeFileSync(file, Buffer.concat([Buffer.from('P6\n320 240\n255\n'), rgb]));
+}
 const results = [];
 function check(name, ok, detail) {
   results.push(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
@@ -211,12 +221,15 @@ async function main() {
         reference = readBmp(path.join(dataDir, cue.bmp));
       }
       let sum = 0, count = 0;
-      for (let i = 0; i < reference.length; i++) {
-        if (i % 4 === 3) continue;
-        sum += Math.abs(reference[i] - grab.pixels[i]);
-        count++;
+      for (const [top, bottom] of cue.rows || [[0, 240]]) {
+        for (let i = top * 320 * 4; i < bottom * 320 * 4; i++) {
+          if (i % 4 === 3) continue;
+          sum += Math.abs(reference[i] - grab.pixels[i]);
+          count++;
+        }
       }
       const mean = sum / count;
+      if (process.env.ZOT_PAGE_DUMP) writePpm(path.join(process.env.ZOT_PAGE_DUMP, `${cue.name}.ppm`), grab.pixels);
       check(`frame at ${cue.order}:${cue.row} (${cue.name}) looks like the native one`, mean <= cue.bound,
             `mean difference ${mean.toFixed(2)} (at most ${cue.bound}), shown at ${grab.order}:${grab.row}`);
     }

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "app/application.h"
-#include "app/intro.h"
-#include "ase/scene_loader.h"
+#include "app/show_start.h"
 #include "display/display_device.h"
 #include "fx/show_timeline.h"
 #include "platform/offscreen_window.h"
@@ -17,26 +17,33 @@
 
 namespace {
 
-constexpr char kSongFile[] = "zotintro.xm";
-
 double wallSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Progress through the show by song position, 0 to 1 at order 17.
-double showFraction(int32_t order, int32_t row) {
-  return (order * 64.0 + row) / (kEndOrder * 64.0);
+}  // namespace
+
+// The rows before each order up to endOrder, as the song's patterns have them.
+void CaptureSession::countRows(int32_t endOrder) {
+  rowsBefore.assign(1, 0);
+  for (int32_t order = 0; order < endOrder; ++order) rowsBefore.push_back(rowsBefore.back() + song.rowsInOrder(order));
 }
 
-}  // namespace
+// Progress through the show by song position: 0 at the start, 1 where it ends.
+double CaptureSession::showFraction(int32_t order, int32_t row) const {
+  int32_t total = rowsBefore.back();
+  if (total <= 0) return 0.0;
+  if (order >= static_cast<int32_t>(rowsBefore.size()) - 1) return 1.0;
+  return (rowsBefore[static_cast<size_t>(std::max(order, 0))] + row) / static_cast<double>(total);
+}
 
 CaptureSession::CaptureSession(const CaptureOptions& captureOptions, FrameSink* frameSink)
     : options(captureOptions), sink(frameSink), clock(captureOptions.fps), progress(stderr) {}
 
 CaptureResult CaptureSession::run() {
   result = CaptureResult{};
-  if (failed(song.load(kSongFile, kSampleRate))) {
+  if (failed(song.load(kSongFile, kMixRate))) {
     result.exitCode = 1;
     result.error = std::string("cannot load the song \"") + kSongFile + "\": " + song.loadError();
     return result;
@@ -47,9 +54,10 @@ CaptureResult CaptureSession::run() {
     result.exitCode = 2;
     return result;
   }
+  countRows(endOrder);
   const int32_t width = kScreenWidth * options.scale;
   const int32_t height = kScreenHeight * options.scale;
-  if (sink && !sink->begin(width, height, options.fps, kSampleRate, &result.error)) {
+  if (sink && !sink->begin(width, height, options.fps, kMixRate, &result.error)) {
     result.exitCode = 1;
     return result;
   }
@@ -57,19 +65,19 @@ CaptureResult CaptureSession::run() {
   OffscreenWindow offscreen(Rect{0, 0, kScreenWidth, kScreenHeight},
                             DisplayMode{kScreenWidth, kScreenHeight, kScreenBitsPerPixel, 60}, this);
   window = &offscreen;
-  IntroOutcome outcome;
-  ShowFactory makeShow = introFactory(clock, song, &outcome);
   wallStart = wallSeconds();
   clock.setFrame(0);
-  Application application(&offscreen, 1, makeShow);
-  if (outcome.sceneMalformed) {
-    result.exitCode = kLoadMalformed;
-    result.error = "the scene file is malformed";
+  ShowStart start = buildShow(&offscreen, 1, clock, song);
+  std::unique_ptr<Application> application(start.application);
+  if (start.exitCode != 0) {
+    result.exitCode = start.exitCode;
+    if (start.sceneMalformed) result.error = "the scene file is malformed";
+    // Nothing was made: no output is left behind.
+    if (sink) sink->abandon();
     return result;
   }
-  frameGates().ready = 1;
   writing = options.from.kind == ShowMark::None;
-  result.exitCode = application.run();
+  result.exitCode = application->run();
   frameGates().ready = 0;
   progress.finish();
 
@@ -143,7 +151,7 @@ bool CaptureSession::writeFrame(const Surface& source, std::string* error) {
 void CaptureSession::advanceSong() {
   int64_t next = result.framesShown;
   clock.setFrame(next);
-  int64_t target = next * kSampleRate / options.fps;
+  int64_t target = next * kMixRate / options.fps;
   int64_t count = target - result.songFrames;
   if (count <= 0) return;
   audio.resize(static_cast<size_t>(count) * 2);

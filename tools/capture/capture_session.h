@@ -41,8 +41,6 @@ struct CaptureResult {
 
 class CaptureSession final : public Presenter {
  public:
-  static constexpr int32_t kSampleRate = 44100;
-
   // sink may be null: the frames are made and counted, nothing is written.
   CaptureSession(const CaptureOptions& options, FrameSink* sink);
 
@@ -67,6 +65,8 @@ class CaptureSession final : public Presenter {
   bool writeFrame(const Surface& source, std::string* error);
   void failSink(const std::string& reason);
   void advanceSong();
+  void countRows(int32_t endOrder);
+  double showFraction(int32_t order, int32_t row) const;
 
   CaptureOptions options;
   FrameSink* sink;
@@ -79,6 +79,7 @@ class CaptureSession final : public Presenter {
   void* hookContext = nullptr;
   std::vector<uint8_t> scaled;
   std::vector<int16_t> audio;
+  std::vector<int32_t> rowsBefore{0};  // rows of the song before each order the capture plays
   CaptureResult result;
   bool writing = false;
   bool sinkFailed = false;

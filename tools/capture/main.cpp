@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/show_names.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_session.h"
 #include "tools/capture/contact_sheet_sink.h"
@@ -134,6 +135,6 @@ int main(int argc, char** argv) {
   if (result.framesShown == 0 && result.exitCode != 0) return result.exitCode;  // refused before the show
   std::fprintf(stderr, "zotcapture: %lld frames made, %lld written, %.2f s of song, to %s\n",
                static_cast<long long>(result.framesShown), static_cast<long long>(result.framesWritten),
-               static_cast<double>(result.songFrames) / CaptureSession::kSampleRate, options.out.c_str());
+               static_cast<double>(result.songFrames) / kMixRate, options.out.c_str());
   return result.exitCode;
 }

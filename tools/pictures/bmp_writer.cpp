@@ -53,11 +53,3 @@ std::vector<uint8_t> encodeBmp(const Image& image) {
   }
   return out;
 }
-
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-  const bool closed = std::fclose(file) == 0;
-  return written == bytes.size() && closed;
-}

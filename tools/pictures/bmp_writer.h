@@ -10,6 +10,3 @@
 
 // The whole file's bytes for an image.
 std::vector<uint8_t> encodeBmp(const Image& image);
-
-// Writes bytes to a file; false when it cannot be written whole.
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -7,6 +7,7 @@
 #include "pcx_writer.h"
 #include "picture_makers.h"
 #include "text_renderer.h"
+#include "tools/common/file_bytes.h"
 
 const char* const kPictureFiles[13] = {
     "wubo-kezlogo.bmp", "enter.bmp", "the.bmp",   "game.bmp",   "txt.bmp",    "viseur.bmp", "part1.bmp",

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/file_bytes.h"
 #include "tools/song/song_composer.h"
 #include "tools/song/xm_writer.h"
 
@@ -13,15 +14,8 @@ int main(int argc, char** argv) {
     }
     const std::string path = std::string(argv[1]) + "/zotintro.xm";
     const std::vector<uint8_t> bytes = zotsong::XmWriter::write(zotsong::SongComposer::compose());
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    if (!writeFileBytes(path, bytes)) {
         std::fprintf(stderr, "zotgen-song: cannot write %s\n", path.c_str());
-        return 1;
-    }
-    const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-    const bool closed = std::fclose(file) == 0;
-    if (written != bytes.size() || !closed) {
-        std::fprintf(stderr, "zotgen-song: failed writing %s\n", path.c_str());
         return 1;
     }
     std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());

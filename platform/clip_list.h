@@ -1,4 +1,5 @@
-// A clipper ties a primary surface to a window, so windowed presents stay inside it.
+// A window's clip list, tied to a primary surface so windowed presents stay inside the window.
+// (Triangles are clipped in platform/raster/clipper.h.)
 #pragma once
 
 #include "platform/ref_counted.h"
@@ -6,7 +7,7 @@
 
 class Window;
 
-class Clipper : public RefCounted {
+class ClipList : public RefCounted {
  public:
   Status setWindow(Window* window) {
     clipWindow = window;

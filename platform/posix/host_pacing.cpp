@@ -1,0 +1,4 @@
+// The desktop loop paces its own frames.
+#include "platform/host_pacing.h"
+
+bool framesPacedByHost() { return false; }
