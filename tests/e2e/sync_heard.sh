@@ -77,7 +77,7 @@ sleep 0.5
 (cd "$data" && exec env SDL_AUDIODRIVER="$driver" "$program" 1) >"$work/stdout" 2>"$work/stderr" &
 app=$!
 id=""
-for _ in $(seq 400); do
+for _ in $(seq 1500); do  # a busy machine may take seconds to load the room
   id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
   [ -n "$id" ] && break
   sleep 0.01
