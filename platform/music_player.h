@@ -88,7 +88,7 @@ class MusicPlayer final : public SongPosition {
   void catchUpSilently();
   bool deviceLost() const;
   void playOnSilently();
-  void reportHeard(int64_t heardFrames);
+  void reportHeard(int64_t heardFrames, SongPlace place);
 
   MusicOptions options;
   AudioClock* clock;
