@@ -41,7 +41,7 @@ wineserver -p 60 || true  # one Wine server for every test program (unless one r
 wineboot -i >/dev/null 2>&1 || true
 if [ "${1:-}" != "--zip" ]; then
   echo "== Windows unit tests through Wine"
-  ctest --test-dir "$OUT/build" --output-on-failure -j"$(nproc)" --timeout 300
+  ctest --preset windows -j"$(nproc)"
 fi
 
 echo "== the zip under Wine"
