@@ -20,7 +20,8 @@ profile_packages() {
         xvfb xauth openbox wmctrl xdotool x11-utils imagemagick ffmpeg pulseaudio \
         tesseract-ocr tesseract-ocr-eng ;;
     # The libraries' sources come through apt-get source (dpkg-dev), the versions of the -dev packages.
-    web) echo cmake make ninja-build pkg-config ccache dpkg-dev python3 emscripten googletest zip unzip chromium nodejs npm \
+    # Node and npm: need_node_and_npm.
+    web) echo cmake make ninja-build pkg-config ccache dpkg-dev python3 emscripten googletest zip unzip chromium \
         libsdl2-dev libopenmpt-dev ;;
     windows) echo cmake make ninja-build pkg-config ccache dpkg-dev mingw-w64 g++-mingw-w64-x86-64-posix \
         gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest libsdl2-dev libopenmpt-dev \
@@ -47,6 +48,12 @@ need_packages() {
   [ "${#missing[@]}" -eq 0 ] && return 0
   $sudo apt-get update
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# need_node_and_npm: Debian's node and npm, unless the machine has a node of its own (one that
+# bundles npm conflicts with Debian's npm package).
+need_node_and_npm() {
+  command -v npm >/dev/null || need_packages nodejs npm
 }
 
 # need_profiles PROFILE...: every package of the named profiles.

@@ -15,6 +15,7 @@ NODE_DIR="$CACHE/node"
 
 source tools/packages.sh
 need_profiles web
+need_node_and_npm
 
 PAGE=build/web
 ZIP=build/zotintro-web.zip
