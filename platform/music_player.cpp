@@ -9,6 +9,7 @@
 
 #include "platform/debug_output.h"
 #include "platform/output_delay.h"
+#include "platform/progress_report.h"
 #include "platform/quiet_alsa.h"
 
 namespace {
@@ -233,15 +234,15 @@ int64_t MusicPlayer::heardMicroseconds() {
 SongPlace MusicPlayer::position() {
   int64_t heard = heardFrame();
   if (heard < 0) return {};
-  reportHeard(heard);
   // Without a device the song is rendered just in time: the module stands where it is heard.
-  if (silentPath) return {module.order(), module.row()};
-  return timeline.placeAt(heard);
+  SongPlace place = silentPath ? SongPlace{module.order(), module.row()} : timeline.placeAt(heard);
+  reportHeard(heard, place);
+  return place;
 }
 
 // Once a second of play, how far the song has been heard, for a debugger to compare with
 // the wall clock: the show is timed by this position.
-void MusicPlayer::reportHeard(int64_t heardFrames) {
+void MusicPlayer::reportHeard(int64_t heardFrames, SongPlace place) {
   int64_t elapsedUs = clock->microseconds() - startUs;
   if (elapsedUs < nextReportUs) return;
   nextReportUs = (elapsedUs / kMicrosecondsPerSecond + 1) * kMicrosecondsPerSecond;
@@ -249,6 +250,9 @@ void MusicPlayer::reportHeard(int64_t heardFrames) {
   std::snprintf(line, sizeof line, "zotintro: song heard to %.3f s, %.3f s after it started\n",
                 static_cast<double>(heardFrames) / rate, static_cast<double>(elapsedUs) / kMicrosecondsPerSecond);
   debugOutput(line);
+  std::snprintf(line, sizeof line, "order=%d row=%d heard_s=%.3f played_s=%.3f", place.order, place.row,
+                static_cast<double>(heardFrames) / rate, static_cast<double>(elapsedUs) / kMicrosecondsPerSecond);
+  reportProgress(line);
 }
 
 bool MusicPlayer::finished() {

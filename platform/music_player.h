@@ -96,7 +96,7 @@ class MusicPlayer final : public SongPosition, public HeardSound {
   void catchUpSilently();
   bool deviceLost() const;
   void playOnSilently();
-  void reportHeard(int64_t heardFrames);
+  void reportHeard(int64_t heardFrames, SongPlace place);
   int64_t frameHeardAt(int64_t nowUs, int64_t aheadUs);
 
   MusicOptions options;

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/host_pacing.h"
+#include "platform/progress_report.h"
 
 FullScreenLayout fullScreenLayout(int32_t screenWidth, int32_t screenHeight, int32_t frameWidth,
                                   int32_t frameHeight) {
@@ -161,6 +162,9 @@ void SdlPresenter::reportFrames() {
   std::snprintf(line, sizeof line, "zotintro: %d frames presented, %.3f s after start\n", framesPresented,
                 static_cast<double>(nowMs) / kMillisecondsPerSecond);
   debugOutput(line);
+  std::snprintf(line, sizeof line, "frames=%d clock_s=%.3f", framesPresented,
+                static_cast<double>(nowMs) / kMillisecondsPerSecond);
+  reportProgress(line);
 }
 
 void SdlPresenter::pace() {

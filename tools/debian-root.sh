@@ -13,7 +13,7 @@ SUITE=bookworm
 RUNTIME=(libx11-6 libxext6 libxcursor1 libxi6 libxfixes3 libxrandr2 libxss1 libasound2)
 
 source tools/packages.sh
-need_packages debootstrap
+need_profiles release
 
 # The archive that serves the suite to this machine, as apt lists it.
 archive() {

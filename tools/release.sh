@@ -30,7 +30,7 @@ SOURCE_DATE_EPOCH="$(source_date_epoch)"
 # music library dithers its 16-bit output with noise seeded afresh each run.)
 make_video() {
   local frames=build/release-video
-  bash tools/install-deps.sh >/dev/null
+  need_profiles test >/dev/null
   cmake -S . -B build/capture -DCMAKE_BUILD_TYPE=Release -DZOT_TESTS=OFF -DZOT_BENCH=OFF >/dev/null
   cmake --build build/capture -j"$(nproc)" --target zotcapture
   rm -rf "$frames"

@@ -12,21 +12,9 @@ TITLE="Zot!Studios Invitation to the ZOT!Party 00"
 NAME=zotintro-linux-x86_64
 GLIBC_OLDEST=2.34
 DIST=build/release-dist
-work="$(mktemp -d)"
-app="" xvfb=""
-
-cleanup() {
-  for pid in $app $xvfb; do kill "$pid" 2>/dev/null || true; done
-  sleep 0.2
-  for pid in $app $xvfb; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; [ -f "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr" >&2; exit 1; }
 source tools/packages.sh
-source tests/support/x_session.sh
-need_packages xvfb xauth xdotool x11-utils imagemagick binutils util-linux
+source tests/support/e2e.sh
+need_profiles release
 
 start=$SECONDS
 bash tools/release.sh --no-video --out "$DIST"
@@ -71,12 +59,12 @@ start_in_root() {
 
 start_xvfb 1024x768
 start_in_root
-id=$(find_unmanaged_window "$TITLE")
+id=$(find_window "$TITLE")
 sleep 1.5
 import -window root -crop 320x240+10+10 +repage "$work/client.png"
 expect_opening "$work/client.png"
 kill -0 "$app" 2>/dev/null || fail "the show ended early"
-click_and_escape "$id"
+send_escape "$id"
 wait_exit 10
 [ "$status" = 0 ] || fail "exit status $status after Escape"
 sed 's/^/  program: /' "$work/stderr"

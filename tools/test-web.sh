@@ -14,8 +14,8 @@ PUPPETEER_VERSION=23.11.1
 NODE_DIR="$CACHE/node"
 
 source tools/packages.sh
-need_packages chromium unzip
-command -v npm >/dev/null || need_packages nodejs npm
+need_profiles web
+need_node_and_npm
 
 PAGE=build/web
 ZIP=build/zotintro-web.zip

@@ -17,7 +17,7 @@ if [ "${1:-}" = "--zip" ]; then
   ZIP="$(realpath "$2")"
   mkdir -p "$OUT"
   source tools/packages.sh
-  need_packages wine wine64 binutils-mingw-w64-x86-64 xvfb xauth xdotool x11-utils imagemagick cmake
+  need_profiles windows
 else
   bash tools/build-windows.sh --tests
 fi
@@ -26,19 +26,8 @@ export WINEPREFIX="$OUT/wine" WINEDEBUG=-all WINEARCH=win64
 # No Mono or Gecko installer prompts; sound only through ALSA, as the runs below set it up.
 BASE_OVERRIDES="mscoree,mshtml=;winepulse.drv,wineoss.drv=d"
 export WINEDLLOVERRIDES="$BASE_OVERRIDES"
-work="$(mktemp -d)"
-app="" xvfb=""
-
-cleanup() {
-  for pid in $app $xvfb; do kill "$pid" 2>/dev/null || true; done
-  wineserver -k 2>/dev/null || true
-  for pid in $app $xvfb; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; [ -f "$work/stderr" ] && grep -v ':debugstr:' "$work/stderr" | sed 's/^/  program: /' >&2; exit 1; }
-source tests/support/x_session.sh
+source tests/support/e2e.sh
+cleanup_more() { wineserver -k 2>/dev/null || true; }
 
 # A new display needs a new Wine server: Wine's desktop process keeps the display it began on.
 start_display() {
@@ -52,7 +41,7 @@ wineserver -p 60 || true  # one Wine server for every test program (unless one r
 wineboot -i >/dev/null 2>&1 || true
 if [ "${1:-}" != "--zip" ]; then
   echo "== Windows unit tests through Wine"
-  ctest --test-dir "$OUT/build" --output-on-failure -j"$(nproc)" --timeout 300
+  ctest --preset windows -j"$(nproc)"
 fi
 
 echo "== the zip under Wine"
@@ -77,25 +66,27 @@ start_show() {
   app=$!
 }
 
-# The program's debug lines as "WINE_SECONDS MESSAGE", from Wine's
-# "<seconds>:<thread>:warn:debugstr:OutputDebugStringA "zotintro: MESSAGE\n"".
-debug_lines() { sed -n 's/^\([0-9.]*\):.*"zotintro: \(.*\)\\n"$/\1 \2/p' "$work/stderr"; }
+# The program's progress lines as "wine_s=SECONDS key=value ...", from Wine's
+# "<seconds>:<thread>:warn:debugstr:OutputDebugStringA "zotintro: progress key=value ...\n"".
+progress_lines() {
+  sed -n 's/^\([0-9.]*\):.*"zotintro: progress \(.*\)\\n"$/wine_s=\1 \2/p' "$work/stderr"
+}
 
-# Waits for the debug line saying the song has played SECONDS, then checks that the song's
-# heard position ("song heard to H s, P s after it started"), the program's clock and Wine's
-# clock agree within the tolerance since the first such line.
+# Waits for the progress line saying the song has played SECONDS, then checks that the song's
+# heard position, the program's clock and Wine's clock agree within the tolerance since the
+# first such line.
 expect_time_kept() {
   local label=$1 line="" first
   for _ in $(seq $(( (SONG_SECONDS + 15) * 10 ))); do
-    line=$(debug_lines | awk -v s="$SONG_SECONDS" '$2 == "song" && $7 >= s { print; exit }')
+    line=$(progress wine_s heard_s played_s | awk -v s="$SONG_SECONDS" '$3 >= s { print; exit }')
     [ -n "$line" ] && break
     kill -0 "$app" 2>/dev/null || fail "$label: the show ended early"
     sleep 0.1
   done
   [ -n "$line" ] || fail "$label: no word of the song after $SONG_SECONDS s"
-  first=$(debug_lines | awk '$2 == "song" { print; exit }')
+  first=$(progress wine_s heard_s played_s | head -n 1)
   printf '%s\n%s\n' "$first" "$line" | awk -v tol="$TIME_TOLERANCE" -v label="$label" '
-    { wine[NR] = $1; heard[NR] = $5; played[NR] = $7 }
+    { wine[NR] = $1; heard[NR] = $2; played[NR] = $3 }
     END {
       h = heard[2] - heard[1]; p = played[2] - played[1]; w = wine[2] - wine[1];
       printf "%s: song heard %.3f s, program clock %.3f s, Wine clock %.3f s\n", label, h, p, w;
@@ -103,30 +94,30 @@ expect_time_kept() {
     fail "$label: the song did not keep time"
 }
 
-# "N frames presented, T s after start" lines: the first frame, then frames a second.
+# The first frame, then frames a second.
 report_frames() {
   local first_ms
-  first_ms=$(debug_lines | awk '$2 == 1 && $3 == "frames" { print int($5 * 1000); exit }')
+  first_ms=$(progress frames clock_s | awk '$1 == 1 { print int($2 * 1000); exit }')
   echo "first frame at ${first_ms:-?} ms of the program's clock," \
     "$(( (first_frame_seen - launched) / 1000000 )) ms after wine was started"
-  debug_lines | awk '$3 == "frames" { n[++k] = $2; t[k] = $5 }
+  progress frames clock_s | awk '{ n[++k] = $1; t[k] = $2 }
     END { if (k > 3) printf "frame rate %.1f frames/s windowed\n", (n[k] - n[2]) / (t[k] - t[2]) }'
 }
 
 wait_first_frame() {
   for _ in $(seq 1200); do
-    [ -n "$(debug_lines | awk '$2 == 1 && $3 == "frames"')" ] && break
+    [ -n "$(progress frames | awk '$1 == 1')" ] && break
     sleep 0.01
   done
   first_frame_seen=$(now_ns)
-  [ -n "$(debug_lines | awk '$2 == 1 && $3 == "frames"')" ] || fail "no frame presented"
+  [ -n "$(progress frames | awk '$1 == 1')" ] || fail "no frame presented"
 }
 
 echo "-- windowed, ALSA null device: window, time kept, Escape"
 printf 'pcm.!default { type null }\n' >"$work/home/.asoundrc"
 start_display 1024x768
 HOME="$work/home" start_show 1
-id=$(find_unmanaged_window "$TITLE")
+id=$(find_window "$TITLE")
 wait_first_frame
 sleep 1.5
 place=$(xdotool getwindowgeometry "$id" | awk '/Position:/ { p = $2 } /Geometry:/ { g = $2 } END { print g "+" p }')
@@ -136,37 +127,31 @@ expect_opening "$work/client.png"
 ! grep -q '^music: ' "$work/stderr" || fail "silent with the ALSA null device"
 expect_time_kept "ALSA null device"
 report_frames
-click_and_escape "$id"
+send_escape "$id"
 wait_exit 5
 [ "$status" = 0 ] || fail "exit status $status after Escape"
 
 echo "-- windowed, no sound device: silent and in time"
 rm -f "$work/home/.asoundrc"
 HOME="$work/home" WINEDLLOVERRIDES="$BASE_OVERRIDES;winealsa.drv=d" start_show 1
-id=$(find_unmanaged_window "$TITLE")
+id=$(find_window "$TITLE")
 expect_time_kept "no sound device"
 grep -q '^music: no audio device' "$work/stderr" || fail "no word of the missing sound device"
-click_and_escape "$id"
+send_escape "$id"
 wait_exit 5
 [ "$status" = 0 ] || fail "exit status $status after Escape"
 
 echo "-- full screen"
 start_display 1280x720
 HOME="$work/home" WINEDLLOVERRIDES="$BASE_OVERRIDES;winealsa.drv=d" start_show
-id=$(find_unmanaged_window "$TITLE")
+id=$(find_window "$TITLE")
 wait_first_frame
 sleep 1.5
 geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry:/ { print $2 }')
 [ "$geometry" = 1280x720 ] || fail "full screen window is $geometry"
 import -window root "$work/root.png"
-# 4:3 in 16:9: a 960 x 720 frame between black bars of 160 pixels.
-convert "$work/root.png" -crop 960x720+160+0 +repage -filter point -resize 320x240! "$work/frame.png"
-expect_opening "$work/frame.png"
-for bar in 160x720+0+0 160x720+1120+0; do
-  peak=$(convert "$work/root.png" -crop "$bar" +repage -format '%[fx:int(255*maxima)]' info:)
-  [ "$peak" = 0 ] || fail "bar $bar is not black ($peak)"
-done
-click_and_escape "$id"
+expect_full_screen "$work/root.png"
+send_escape "$id"
 wait_exit 5
 [ "$status" = 0 ] || fail "exit status $status after Escape"
 mkdir -p "$ROOT/build/checked"

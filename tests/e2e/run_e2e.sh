@@ -5,19 +5,7 @@
 set -euo pipefail
 scenario=$1 program=$2 probe=$3 data=$4
 title="Zot!Studios Invitation to the ZOT!Party 00"
-work=$(mktemp -d)
-app="" wm="" xvfb="" pulse=""
-
-cleanup() {
-  for pid in $app $wm $xvfb $pulse; do kill "$pid" 2>/dev/null || true; done
-  sleep 0.2
-  for pid in $app $wm $xvfb $pulse; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; [ -f "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr" >&2; exit 1; }
-source "$(dirname "$0")/../support/x_session.sh"
+source "$(dirname "$0")/../support/e2e.sh"
 
 # start_display WIDTH HEIGHT: Xvfb with openbox managing it. An openbox that dies while
 # another session starts beside it is started again (seen under parallel ctest runs).
@@ -41,15 +29,15 @@ start_display() {
   fail "openbox did not start"
 }
 
-# start_program FOLDER ARGS...: runs zotintro from FOLDER with the present probe, on SDL's
-# dummy audio unless SDL_AUDIODRIVER names another driver.
+# start_program FOLDER ARGS...: runs zotintro from FOLDER with the present probe and its
+# progress lines on standard error, on SDL's dummy audio unless SDL_AUDIODRIVER names another driver.
 start_program() {
   local folder=$1
   shift
   export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   unset SDL_VIDEODRIVER
   launched=$(now_ns)
-  (cd "$folder" && exec env LD_PRELOAD="$probe" ZOT_PRESENT_LOG="$work/presents" "$program" "$@") \
+  (cd "$folder" && exec env LD_PRELOAD="$probe" ZOT_PRESENT_LOG="$work/presents" ZOT_PROGRESS=1 "$program" "$@") \
     >"$work/stdout" 2>"$work/stderr" &
   app=$!
 }
@@ -71,25 +59,17 @@ start_pulse() {
 # children_of PID: the processes PID started that still run.
 children_of() { { pgrep -P "$1" 2>/dev/null || true; } | tr '\n' ' '; }
 
-# find_window TITLE: the id of the managed window with exactly that title (10 s at most).
-find_window() {
-  local id=""
-  for _ in $(seq 200); do
-    # Until openbox has published its client list wmctrl fails; that is a miss, not an end.
-    id=$(wmctrl -l 2>/dev/null | awk -v t="$1" '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == t) { print id; exit } }' || true)
-    [ -n "$id" ] && break
-    sleep 0.05
-  done
-  [ -n "$id" ] || fail "no window titled '$1'"
-  echo "$id"
+progress_lines() { sed -n 's/^zotintro: progress //p' "$work/stderr"; }
+
+# expect_song_end: the last progress line stands in the song's last order before 17, where the
+# show ends: it ended with its song, not before.
+expect_song_end() {
+  local last
+  last=$(progress order | tail -n 1)
+  [ "${last:-0}" -ge 16 ] || fail "the song was last heard in order ${last:-none}, not at its end"
 }
 
 presents() { [ -f "$work/presents" ] && wc -l <"$work/presents" || echo 0; }
-
-send_escape() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers Escape
-}
 
 report_timing() {
   local first count first_ns last_ns
@@ -163,13 +143,7 @@ case "$scenario" in
     geometry=$(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     [ "$geometry" = "1280x720" ] || fail "full screen window is $geometry"
     import -window root "$work/root.png"
-    # 4:3 in 16:9: a 960 x 720 frame (3x, crisp) between black bars of 160 pixels.
-    convert "$work/root.png" -crop 960x720+160+0 +repage -filter point -resize 320x240! "$work/frame.png"
-    expect_opening "$work/frame.png"
-    for bar in 160x720+0+0 160x720+1120+0; do
-      mean=$(convert "$work/root.png" -crop "$bar" +repage -format '%[fx:int(255*maxima)]' info:)
-      [ "$mean" = 0 ] || fail "bar $bar is not black ($mean)"
-    done
+    expect_full_screen "$work/root.png"
     report_timing
     send_escape "$id"
     wait_exit 1
@@ -197,6 +171,7 @@ case "$scenario" in
     [ "$seconds" -ge 108 ] && [ "$seconds" -le 140 ] || fail "the show lasted $seconds s"
     report_timing
     echo "show lasted $seconds s, $(presents) frames, peak memory $(( peak / 1024 )) MB"
+    expect_song_end
     [ "$peak" -lt 65536 ] || fail "peak memory $peak kB"
     ;;
   missing_song)
@@ -310,6 +285,7 @@ case "$scenario" in
     # The song reaches order 17 at 111.4 s (113 s seen here, the sound's start included); a
     # device path left to fake its time after the loss ran 120 s.
     [ "$seconds" -ge 1080 ] && [ "$seconds" -le 1160 ] || fail "the show lasted $((seconds / 10)) s, not its song's"
+    expect_song_end
     ;;
   no_sound_card)
     # libasound's own complaints are kept out: our one line says it all.

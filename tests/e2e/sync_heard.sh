@@ -27,23 +27,15 @@ title="Zot!Studios Invitation to the ZOT!Party 00"
 cues=(1:32 2:0 2:32 3:0)
 flight=(4:32 5:0)
 seconds=40
-work=$(mktemp -d)
-app="" xvfb="" pulse="" watcher=""
-
-cleanup() {
-  for pid in $app $watcher $xvfb $pulse; do kill "$pid" 2>/dev/null || true; done
-  sleep 0.2
-  for pid in $app $watcher $xvfb $pulse; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/e2e.sh"
+watcher=""
+cleanup_more() { [ -z "$watcher" ] || kill "$watcher" 2>/dev/null || true; }
 
 fail() {
   echo "FAIL: $*" >&2
   for f in stderr sync.txt pulse.log; do [ -s "$work/$f" ] && sed "s/^/  $f: /" "$work/$f" | tail -20 >&2; done
   exit 1
 }
-source "$(dirname "$0")/../support/x_session.sh"
 
 # A PulseAudio of our own: nothing of the user's session is heard or touched.
 start_pulse() {

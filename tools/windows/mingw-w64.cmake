@@ -1,14 +1,12 @@
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the posix-thread compilers:
-# std::thread needs them). ZOT_WINDOWS_PREFIXES lists where the cross-built libraries are
-# installed; test programs run through Wine.
+# std::thread needs them); test programs run through Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(ZOT_MINGW x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${ZOT_MINGW}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${ZOT_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${ZOT_MINGW}-windres)
-set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZOT_WINDOWS_PREFIXES)
-set(CMAKE_FIND_ROOT_PATH /usr/${ZOT_MINGW} ${ZOT_WINDOWS_PREFIXES})
+set(CMAKE_FIND_ROOT_PATH /usr/${ZOT_MINGW})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
