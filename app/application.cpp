@@ -30,26 +30,21 @@ void Application::present() { displayDevice().present(); }
 void Application::windowProcedure(const Message& message) {
   FrameGates& gates = frameGates();
   switch (message.kind) {
-    case MessageKind::Destroy:
-      mainWindow->postQuit(0);
-      return;
+    case MessageKind::Destroy: mainWindow->postQuit(0); return;
     case MessageKind::Move:
       if (gates.active && gates.ready) displayDevice().screenRect = mainWindow->clientRect();
       break;
     case MessageKind::Size:
       gates.active = (message.param == SIZE_MINIMIZED || message.param == SIZE_MAXHIDE) ? 0 : 1;
       break;
-    case MessageKind::Activate:
-      gates.active = message.param == 0 ? 1 : 0;
-      return;
+    case MessageKind::Activate: gates.active = message.param == 0 ? 1 : 0; return;
     case MessageKind::KeyDown:
       if (message.param == VK_ESCAPE) {
         mainWindow->postMessage({MessageKind::Close, 0});
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   mainWindow->defaultProcedure(message);
 }

@@ -71,8 +71,8 @@ const KeywordEntry keywordTable[kKeywordRowCount] = {
 };
 
 const IdentifierEntry identifierTable[kIdentifierRowCount] = {
-    {"Phong", 0},  {"Pyramidal", 1}, {"Out", 2},    {"Filter", 3}, {"Spherical", 4},
-    {"Target", 5}, {"Omni", 6},      {"Spot", 7},   {"Circle", 8}, {"=== UNKNOWN KEYWORD ===", -1},
+    {"Phong", 0},  {"Pyramidal", 1}, {"Out", 2},  {"Filter", 3}, {"Spherical", 4},
+    {"Target", 5}, {"Omni", 6},      {"Spot", 7}, {"Circle", 8}, {"=== UNKNOWN KEYWORD ===", -1},
 };
 
 namespace {

@@ -32,6 +32,6 @@ class SceneBuilder {
   // Camera path.
   virtual void setPositionKey(int32_t index, int32_t tick, float x, float y, float z) = 0;
   virtual void setRotationKey(int32_t index, int32_t tick, float x, float y, float z) = 0;
-  virtual void setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY,
-                            float inZ, float outX, float outY, float outZ) = 0;
+  virtual void setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY, float inZ,
+                            float outX, float outY, float outZ) = 0;
 };

@@ -69,7 +69,7 @@ bool readFaceLine(SceneLoader& loader, FaceLine& line) {
   }
   constexpr int32_t kPastEdgesAndSmoothing = 8;  // c, AB: f, BC: f, CA: f, *MESH_SMOOTHING
   if (!stepTokens(loader, kPastEdgesAndSmoothing) || !takeCurrent(loader, token)) return false;
-  if (token->kind == Int && !stepTokens(loader, 1)) return false;  // the smoothing value
+  if (token->kind == Int && !stepTokens(loader, 1)) return false;           // the smoothing value
   if (!stepTokens(loader, 1) || !takeCurrent(loader, token)) return false;  // *MESH_MTLID
   line.material = cellAsInt(*token);
   return true;
@@ -130,10 +130,13 @@ struct ArrayKind {
   ArrayLimits MeshLimits::*limits;
 };
 
-constexpr ArrayKind kVertexArray{"      [Num vertex: %d]", kVertexLineBytes,
-                                 std::numeric_limits<int32_t>::max(), &SceneBuilder::allocVertices,
-                                 &SceneBuilder::growVertices, &MeshLimits::vertices};
-constexpr ArrayKind kFaceArray{"      [Num faces: %d]", kFaceLineBytes, Mesh::kMaxFaceCount,
+constexpr ArrayKind kVertexArray{"      [Num vertex: %d]",
+                                 kVertexLineBytes,
+                                 std::numeric_limits<int32_t>::max(),
+                                 &SceneBuilder::allocVertices,
+                                 &SceneBuilder::growVertices,
+                                 &MeshLimits::vertices};
+constexpr ArrayKind kFaceArray{"      [Num faces: %d]",   kFaceLineBytes,           Mesh::kMaxFaceCount,
                                &SceneBuilder::allocFaces, &SceneBuilder::growFaces, &MeshLimits::faces};
 
 // The line of the current token, for warnings; 0 past the end.

@@ -14,7 +14,9 @@ constexpr size_t kLineSize = 4096;
 }  // namespace
 
 SceneLog::SceneLog(Sink logSink, FILE* file)
-    : sink(logSink), out(file), buffer(logSink == Sink::Stdout ? static_cast<char*>(std::malloc(kBufferSize)) : nullptr) {}
+    : sink(logSink),
+      out(file),
+      buffer(logSink == Sink::Stdout ? static_cast<char*>(std::malloc(kBufferSize)) : nullptr) {}
 
 SceneLog::~SceneLog() {
   flush();

@@ -72,8 +72,8 @@ void StoreBuilder::setRotationKey(int32_t index, int32_t tick, float x, float y,
   store.cameraPath->setRotationKey(index, tick, x, y, z);
 }
 
-void StoreBuilder::setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY,
-                                float inZ, float outX, float outY, float outZ) {
+void StoreBuilder::setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY, float inZ,
+                                float outX, float outY, float outZ) {
   store.cameraPath->setTargetKey(index, tick, x, y, z, inX, inY, inZ, outX, outY, outZ);
 }
 

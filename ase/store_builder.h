@@ -29,8 +29,8 @@ class StoreBuilder : public SceneBuilder {
   void setMaterial(int32_t materialIndex) override;
   void setPositionKey(int32_t index, int32_t tick, float x, float y, float z) override;
   void setRotationKey(int32_t index, int32_t tick, float x, float y, float z) override;
-  void setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY, float inZ,
-                    float outX, float outY, float outZ) override;
+  void setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY, float inZ, float outX,
+                    float outY, float outZ) override;
 
  private:
   Mesh& currentMesh();

@@ -86,8 +86,8 @@ int32_t readDigits(const char*& p, const char* end, uint64_t& value) {
 // [-]digits, saturating at the 32-bit limits; false without a digit.
 bool readInt(bool negative, uint64_t magnitude, int32_t digits, int32_t& value) {
   const int64_t signedValue = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-  value = static_cast<int32_t>(std::clamp<int64_t>(signedValue, std::numeric_limits<int32_t>::min(),
-                                                   std::numeric_limits<int32_t>::max()));
+  value = static_cast<int32_t>(
+      std::clamp<int64_t>(signedValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   return digits > 0;
 }
 

@@ -71,7 +71,6 @@ struct WordFault {
 // The first fault of a text, every word read in turn.
 WordFault findWordFault(const char* text, size_t size);
 
-
 // The tokens of one text, made one at a time. A String's text lives in the stream and
 // stays valid until the next token is made.
 class TokenStream {

@@ -146,8 +146,8 @@ Status DisplayDevice::createCommon(DeviceType type) {
   status = d3d->createDevice(type, backBuffer, &device);
   if (failed(status)) return reportSetupError("Pb : CreateDevice", status);
 
-  Viewport viewport{0, 0, static_cast<uint32_t>(rectWidth(screenRect)), static_cast<uint32_t>(rectHeight(screenRect)),
-                    0.0f, 1.0f};
+  Viewport viewport{
+      0, 0, static_cast<uint32_t>(rectWidth(screenRect)), static_cast<uint32_t>(rectHeight(screenRect)), 0.0f, 1.0f};
   status = device->setViewport(viewport);
   if (failed(status)) return reportSetupError("Pb : SetViewport", status);
 

@@ -29,11 +29,11 @@ constexpr float kStepsPerSecond = 64.0f;
 // keeps a frame after a long stall finite.
 constexpr int32_t kMaxStepsPerFrame = 65536;
 
-constexpr int32_t kBurstMax = 3;         // a burst has 1 to 3 particles
+constexpr int32_t kBurstMax = 3;          // a burst has 1 to 3 particles
 constexpr int32_t kSpawnEnergyBase = 20;  // spawn energy 20 to 30
 constexpr int32_t kSpawnEnergySpread = 11;
 constexpr int32_t kParticleThreshold = 10;
-constexpr int32_t kParticleState = 3;  // random jitter
+constexpr int32_t kParticleState = 3;    // random jitter
 constexpr int32_t kClearThreshold = 40;  // above every spawn energy: one pass removes all
 
 // The crosshair's ellipse; the lens follows it with its corner 50 pixels up and left.
@@ -86,8 +86,7 @@ int32_t openingStepCount(float delta) {
   float steps = delta * kStepsPerSecond;
   int32_t calls = 0;
   if (steps > 0.0f) {
-    calls = steps >= static_cast<float>(kMaxStepsPerFrame) ? kMaxStepsPerFrame
-                                                            : static_cast<int32_t>(std::ceil(steps));
+    calls = steps >= static_cast<float>(kMaxStepsPerFrame) ? kMaxStepsPerFrame : static_cast<int32_t>(std::ceil(steps));
   }
   return calls + 1;  // one more step after the counted ones, so every frame makes one
 }
@@ -163,14 +162,9 @@ Status FxStage::init(DisplaySystem* ddraw) {
 Status FxStage::update(float t) {
   if (!ready) return S_OK;
   switch (selectPhase(song.order())) {
-    case StagePhase::Opening:
-      openingPhase(t);
-      break;
-    case StagePhase::Closing:
-      closingPhase(t);
-      break;
-    case StagePhase::None:
-      break;
+    case StagePhase::Opening: openingPhase(t); break;
+    case StagePhase::Closing: closingPhase(t); break;
+    case StagePhase::None: break;
   }
   return S_OK;
 }

@@ -93,8 +93,8 @@ MaskTracer::MaskTracer(const std::string& maskPath) : maskBytes(kMaskBytes, 0) {
   // The walk goes on whatever the file held; a wrong one is only worth a word.
   std::string problem = openError.empty() ? headerProblem(file) : openError;
   if (problem.empty() && decoded < kMaskBytes) {
-    problem = "truncated: " + std::to_string(decoded) + " of " + std::to_string(kMaskBytes) +
-              " pixels, the rest left empty";
+    problem =
+        "truncated: " + std::to_string(decoded) + " of " + std::to_string(kMaskBytes) + " pixels, the rest left empty";
   }
   if (!problem.empty()) std::fprintf(stderr, "warning: mask \"%s\": %s\n", maskPath.c_str(), problem.c_str());
 }

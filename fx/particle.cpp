@@ -68,9 +68,7 @@ void Particle::move() {
       x = jitter(x);  // the x draw comes before the y draw
       y = jitter(y);
       break;
-    default:
-      energy = static_cast<float>(energy - kEnergyLossStill);
-      break;
+    default: energy = static_cast<float>(energy - kEnergyLossStill); break;
   }
   pixelX = truncToInt(x);
   pixelY = truncToInt(y);
@@ -97,8 +95,8 @@ Status Particle::draw(Surface* target, Surface* picture) const {
   return S_OK;
 }
 
-void drawParticlePixelsReference(uint8_t* target, int32_t targetPitch, const uint8_t* picture,
-                                 int32_t picturePitch, int32_t pixelX, int32_t pixelY, int32_t offset) {
+void drawParticlePixelsReference(uint8_t* target, int32_t targetPitch, const uint8_t* picture, int32_t picturePitch,
+                                 int32_t pixelX, int32_t pixelY, int32_t offset) {
   for (int32_t r = 0; r < kParticleSize; ++r) {
     int64_t ty = static_cast<int64_t>(pixelY) + r;
     if (ty < 0 || ty >= kScreenHeight) continue;

@@ -10,14 +10,14 @@ class Surface;
 constexpr int32_t kParticleSize = 32;  // the particle picture is 32x32
 
 struct Particle {
-  int32_t state;   // motion model of the next move: 0 gravity, 1 circling, 3 jitter, else none
-  float energy;    // life and brightness; falls on every move
+  int32_t state;  // motion model of the next move: 0 gravity, 1 circling, 3 jitter, else none
+  float energy;   // life and brightness; falls on every move
   float x;
   float y;
   int32_t pixelX;  // x and y truncated after the last move
   int32_t pixelY;
-  float vx;        // state 0: speed across; state 1: heading in degrees
-  float vy;        // state 0: speed down
+  float vx;  // state 0: speed across; state 1: heading in degrees
+  float vy;  // state 0: speed down
   Particle* next;
 
   // Takes the state's energy off, then moves by the state's model (state 3 draws two
@@ -35,5 +35,5 @@ int32_t particleBrightnessOffset(float energy);
 void drawParticlePixels(uint8_t* target, int32_t targetPitch, const uint8_t* picture, int32_t picturePitch,
                         int32_t pixelX, int32_t pixelY, int32_t offset);
 // The same by a plain byte loop, kept to check the fast one against.
-void drawParticlePixelsReference(uint8_t* target, int32_t targetPitch, const uint8_t* picture,
-                                 int32_t picturePitch, int32_t pixelX, int32_t pixelY, int32_t offset);
+void drawParticlePixelsReference(uint8_t* target, int32_t targetPitch, const uint8_t* picture, int32_t picturePitch,
+                                 int32_t pixelX, int32_t pixelY, int32_t offset);

@@ -12,8 +12,8 @@ ParticleList::~ParticleList() {
 }
 
 void ParticleList::add(int32_t energy, int32_t x, int32_t y, float vx, float vy) {
-  Particle* particle = new (std::nothrow) Particle{0, static_cast<float>(energy), static_cast<float>(x),
-                                                   static_cast<float>(y), x, y, vx, vy, nullptr};
+  Particle* particle = new (std::nothrow)
+      Particle{0, static_cast<float>(energy), static_cast<float>(x), static_cast<float>(y), x, y, vx, vy, nullptr};
   if (!particle) return;
   if (!head) {
     head = particle;

@@ -111,8 +111,8 @@ Status RippleLens::apply(Surface* target, Surface* source) {
     clearDisplacementMaps();
     return E_INVALIDARG;
   }
-  bool fits = target->width() >= kScreenWidth && target->height() >= kScreenHeight &&
-              source->width() >= kScreenWidth && source->height() >= kScreenHeight;
+  bool fits = target->width() >= kScreenWidth && target->height() >= kScreenHeight && source->width() >= kScreenWidth &&
+              source->height() >= kScreenHeight;
   if (!fits) {
     clearDisplacementMaps();
     return E_INVALIDARG;
@@ -127,8 +127,7 @@ Status RippleLens::apply(Surface* target, Surface* source) {
   return S_OK;
 }
 
-void applyDisplacementReference(uint8_t* target, int32_t targetPitch, const uint8_t* source,
-                                int32_t sourcePitch) {
+void applyDisplacementReference(uint8_t* target, int32_t targetPitch, const uint8_t* source, int32_t sourcePitch) {
   const int64_t sp = sourcePitch / kPixelBytes;
   const int64_t tp = targetPitch / kPixelBytes;
   const int64_t n = sp * kScreenHeight;

@@ -51,5 +51,4 @@ int32_t rippleStrength(int32_t d);
 // them zero.
 void applyDisplacement(uint8_t* target, int32_t targetPitch, const uint8_t* source, int32_t sourcePitch);
 // The same by a plain per-pixel loop with a true modulo, kept to check the fast one against.
-void applyDisplacementReference(uint8_t* target, int32_t targetPitch, const uint8_t* source,
-                                int32_t sourcePitch);
+void applyDisplacementReference(uint8_t* target, int32_t targetPitch, const uint8_t* source, int32_t sourcePitch);

@@ -12,8 +12,7 @@
 namespace {
 
 // Reads a whole file of at most maxBytes; false with a reason when it cannot.
-bool readWholeFile(const char* fileName, int64_t maxBytes, std::vector<uint8_t>& bytes,
-                   std::string& reason) {
+bool readWholeFile(const char* fileName, int64_t maxBytes, std::vector<uint8_t>& bytes, std::string& reason) {
   FILE* file = std::fopen(fileName, "rb");
   if (!file) {
     reason = std::strerror(errno);
@@ -47,7 +46,8 @@ uint32_t readLe(const std::vector<uint8_t>& bytes, uint64_t at, int32_t size) {
 }
 
 // The bytes an extended module's headers announce, walked header by header as far as the file
-// goes (past its end the count stops growing); 0 when the file is no such module. The library plays a shorter file without a word, silent where it ends.
+// goes (past its end the count stops growing); 0 when the file is no such module. The library plays a shorter file
+// without a word, silent where it ends.
 uint64_t xmAnnouncedBytes(const std::vector<uint8_t>& bytes) {
   constexpr char kMagic[] = "Extended Module: ";
   constexpr uint64_t kSongHeaderAt = 60;
@@ -85,9 +85,8 @@ Status AudioModule::load(const char* fileName, int32_t mixRate) {
 
   int error = 0;
   const char* message = nullptr;
-  module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
-                                              nullptr, openmpt_error_func_ignore, nullptr, &error,
-                                              &message, nullptr);
+  module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                              openmpt_error_func_ignore, nullptr, &error, &message, nullptr);
   if (!module) {
     lastError = message ? message : "not a module";
     openmpt_free_string(message);
@@ -145,22 +144,17 @@ void AudioModule::noteLoadWarnings() {
   }
 }
 
-int32_t AudioModule::renderStereo(int16_t* stereoOut, int32_t frames) {
-  return render(stereoOut, frames, 2);
-}
+int32_t AudioModule::renderStereo(int16_t* stereoOut, int32_t frames) { return render(stereoOut, frames, 2); }
 
-int32_t AudioModule::renderMono(int16_t* monoOut, int32_t frames) {
-  return render(monoOut, frames, 1);
-}
+int32_t AudioModule::renderMono(int16_t* monoOut, int32_t frames) { return render(monoOut, frames, 1); }
 
 int32_t AudioModule::render(int16_t* out, int32_t frames, int32_t channels) {
   int32_t done = 0;
   while (module && !songEnded && done < frames) {
     int32_t wanted = std::min(kSliceFrames, frames - done);
     int16_t* slice = out + static_cast<size_t>(done) * channels;
-    size_t got = channels == 2
-                     ? openmpt_module_read_interleaved_stereo(module, rate, wanted, slice)
-                     : openmpt_module_read_mono(module, rate, wanted, slice);
+    size_t got = channels == 2 ? openmpt_module_read_interleaved_stereo(module, rate, wanted, slice)
+                               : openmpt_module_read_mono(module, rate, wanted, slice);
     done += static_cast<int32_t>(got);
     // A short slice is the song's end; what the library reports after it is the restart point,
     // so the position stays at the last full slice's row.

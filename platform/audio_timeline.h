@@ -75,10 +75,10 @@ class AudioTimeline {
   std::atomic<int64_t> framesAfter{0};
   std::atomic<int64_t> queuedFrames{0};
 
-  int64_t handed = 0;           // audio thread only
-  int32_t queued = 0;           // audio thread only: the queue in use, or latency
+  int64_t handed = 0;                // audio thread only
+  int32_t queued = 0;                // audio thread only: the queue in use, or latency
   std::array<int64_t, 3> reports{};  // audio thread only: where the last reports put the heard
                                      // frame against the clock, for their median
   int32_t reportCount = 0;
-  int64_t lastEstimate = -1;    // main thread only
+  int64_t lastEstimate = -1;  // main thread only
 };

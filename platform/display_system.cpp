@@ -68,9 +68,9 @@ Status DisplaySystem::setDisplayMode(int32_t width, int32_t height, int32_t bits
 Status DisplaySystem::createSurface(const SurfaceDesc& desc, Surface** out) {
   *out = nullptr;
   if (desc.caps & DDSCAPS_PRIMARYSURFACE) return createPrimary(desc, out);
-  SetupStep step = (desc.caps & DDSCAPS_ZBUFFER) ? SetupStep::CreateZBuffer
+  SetupStep step = (desc.caps & DDSCAPS_ZBUFFER)    ? SetupStep::CreateZBuffer
                    : (desc.caps & DDSCAPS_3DDEVICE) ? SetupStep::CreateBackBuffer
-                                                     : SetupStep::None;
+                                                    : SetupStep::None;
   if (Status s = injectedStatus(step); failed(s)) return s;
   bool sized = (desc.flags & DDSD_WIDTH) && (desc.flags & DDSD_HEIGHT);
   if (!sized || desc.width <= 0 || desc.height <= 0) return DDERR_INVALIDPARAMS;

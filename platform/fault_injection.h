@@ -29,8 +29,8 @@ enum class SetupStep : int32_t {
 
 struct FaultInjection {
   SetupStep failStep = SetupStep::None;
-  int32_t failCount = -1;      // failures left before the step works again; negative: always
-  Status failStatus = E_FAIL;  // what the failing step returns
+  int32_t failCount = -1;           // failures left before the step works again; negative: always
+  Status failStatus = E_FAIL;       // what the failing step returns
   int32_t desktopBitsPerPixel = 0;  // non-zero: the desktop reports this depth
   bool zBufferStencilOnly = false;  // only z-buffer formats that carry a stencil are offered
 };

@@ -36,9 +36,7 @@ int64_t FramePacer::framePeriodUs() const {
   return timerMode ? kMicrosPerSecond / kTimerFrameRate : refreshes * refreshPeriodUs;
 }
 
-int64_t FramePacer::presentLeadUs() const {
-  return std::max<int64_t>(0, toScreenUs) + framePeriodUs() / 2;
-}
+int64_t FramePacer::presentLeadUs() const { return std::max<int64_t>(0, toScreenUs) + framePeriodUs() / 2; }
 
 int64_t FramePacer::syncAfterPresent(int64_t nowUs) {
   if (probeFrames > kSyncProbeFrames) return 0;

@@ -55,8 +55,7 @@ bool MusicPlayer::openDevice(bool realTimeOnly) {
   audioSubsystem = true;
   const char* driver = SDL_GetCurrentAudioDriver();
   if (realTimeOnly && !keepsRealTime(driver)) {
-    std::fprintf(stderr, "music: audio driver %s keeps no time, the song plays silently\n",
-                 driver ? driver : "(none)");
+    std::fprintf(stderr, "music: audio driver %s keeps no time, the song plays silently\n", driver ? driver : "(none)");
     closeDevice();
     return false;
   }
@@ -176,8 +175,8 @@ void MusicPlayer::fillDevice(int16_t* stereoOut, int32_t frames, int32_t queuedF
     }
     done += got;
   }
-  std::fill(stereoOut + static_cast<size_t>(done) * kChannels,
-            stereoOut + static_cast<size_t>(frames) * kChannels, int16_t{0});
+  std::fill(stereoOut + static_cast<size_t>(done) * kChannels, stereoOut + static_cast<size_t>(frames) * kChannels,
+            int16_t{0});
   timeline.handOver(callbackUs, frames, queuedFrames);
 }
 
@@ -192,9 +191,7 @@ void MusicPlayer::catchUpSilently() {
   }
 }
 
-bool MusicPlayer::deviceLost() const {
-  return device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
-}
+bool MusicPlayer::deviceLost() const { return device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED; }
 
 // The device went away mid-song (its sound server ended, a card was pulled): SDL stops it.
 // The song goes on silently against the clock from the frame last heard, so the show keeps

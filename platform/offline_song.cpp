@@ -13,7 +13,6 @@ Status OfflineSong::render(int16_t* stereoOut, int32_t frames) {
   if (!stereoOut || frames < 0) return E_INVALIDARG;
   int32_t got = module.renderStereo(stereoOut, frames);
   rendered += got;
-  std::fill(stereoOut + static_cast<size_t>(got) * 2, stereoOut + static_cast<size_t>(frames) * 2,
-            int16_t{0});
+  std::fill(stereoOut + static_cast<size_t>(got) * 2, stereoOut + static_cast<size_t>(frames) * 2, int16_t{0});
   return S_OK;
 }

@@ -3,8 +3,8 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -16,8 +16,7 @@
 #include "platform/host_pacing.h"
 #include "platform/progress_report.h"
 
-FullScreenLayout fullScreenLayout(int32_t screenWidth, int32_t screenHeight, int32_t frameWidth,
-                                  int32_t frameHeight) {
+FullScreenLayout fullScreenLayout(int32_t screenWidth, int32_t screenHeight, int32_t frameWidth, int32_t frameHeight) {
   FullScreenLayout layout{1, {0, 0, screenWidth, screenHeight}};
   if (frameWidth <= 0 || frameHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) return layout;
   // Fit by the limiting side, in 64-bit to keep the products exact.

@@ -34,33 +34,17 @@ void stopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 bool translateEvent(const SDL_Event& event, Message* out) {
   switch (event.type) {
-    case SDL_QUIT:
-      *out = {MessageKind::Close, 0};
-      return true;
-    case SDL_KEYDOWN:
-      *out = {MessageKind::KeyDown, static_cast<int32_t>(event.key.keysym.sym)};
-      return true;
-    case SDL_WINDOWEVENT:
-      break;
-    default:
-      return false;
+    case SDL_QUIT: *out = {MessageKind::Close, 0}; return true;
+    case SDL_KEYDOWN: *out = {MessageKind::KeyDown, static_cast<int32_t>(event.key.keysym.sym)}; return true;
+    case SDL_WINDOWEVENT: break;
+    default: return false;
   }
   switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      *out = {MessageKind::Close, 0};
-      return true;
-    case SDL_WINDOWEVENT_MINIMIZED:
-      *out = {MessageKind::Size, SIZE_MINIMIZED};
-      return true;
-    case SDL_WINDOWEVENT_RESTORED:
-      *out = {MessageKind::Size, SIZE_RESTORED};
-      return true;
-    case SDL_WINDOWEVENT_MAXIMIZED:
-      *out = {MessageKind::Size, SIZE_MAXIMIZED};
-      return true;
-    case SDL_WINDOWEVENT_MOVED:
-      *out = {MessageKind::Move, 0};
-      return true;
+    case SDL_WINDOWEVENT_CLOSE: *out = {MessageKind::Close, 0}; return true;
+    case SDL_WINDOWEVENT_MINIMIZED: *out = {MessageKind::Size, SIZE_MINIMIZED}; return true;
+    case SDL_WINDOWEVENT_RESTORED: *out = {MessageKind::Size, SIZE_RESTORED}; return true;
+    case SDL_WINDOWEVENT_MAXIMIZED: *out = {MessageKind::Size, SIZE_MAXIMIZED}; return true;
+    case SDL_WINDOWEVENT_MOVED: *out = {MessageKind::Move, 0}; return true;
     default:
       // Hidden and shown come and go at start; minimising is told by its own events.
       return false;
@@ -68,8 +52,8 @@ bool translateEvent(const SDL_Event& event, Message* out) {
 }
 
 SdlWindow* SdlWindow::create(const WindowParams& params) {
-  SDL_Window* window = SDL_CreateWindow(params.title, params.x, params.y, params.clientWidth, params.clientHeight,
-                                        SDL_WINDOW_HIDDEN);
+  SDL_Window* window =
+      SDL_CreateWindow(params.title, params.x, params.y, params.clientWidth, params.clientHeight, SDL_WINDOW_HIDDEN);
   if (!window) return nullptr;
   SdlPresenter* presenter = SdlPresenter::create(window);
   if (!presenter) {

@@ -86,8 +86,7 @@ SoftwareDevice::SoftwareDevice(DeviceType type, Surface* renderTarget)
       deviceType(type),
       target(renderTarget) {
   target->addRef();
-  currentViewport = {0, 0, static_cast<uint32_t>(target->width()), static_cast<uint32_t>(target->height()), 0.0f,
-                     1.0f};
+  currentViewport = {0, 0, static_cast<uint32_t>(target->width()), static_cast<uint32_t>(target->height()), 0.0f, 1.0f};
 }
 
 SoftwareDevice::~SoftwareDevice() {
@@ -130,48 +129,32 @@ Status SoftwareDevice::setViewport(const Viewport& viewport) {
 
 Status SoftwareDevice::setRenderState(RenderState state, uint32_t value) {
   switch (state) {
-    case D3DRENDERSTATE_ZENABLE:
-      zEnable = value;
-      return S_OK;
+    case D3DRENDERSTATE_ZENABLE: zEnable = value; return S_OK;
     case D3DRENDERSTATE_CULLMODE:
       if (value < D3DCULL_NONE || value > D3DCULL_CCW) return E_INVALIDARG;
       cullMode = value;
       return S_OK;
-    case D3DRENDERSTATE_LIGHTING:
-      lighting = value;
-      return S_OK;
-    case D3DRENDERSTATE_AMBIENT:
-      ambient = value;
-      return S_OK;
+    case D3DRENDERSTATE_LIGHTING: lighting = value; return S_OK;
+    case D3DRENDERSTATE_AMBIENT: ambient = value; return S_OK;
   }
   return E_INVALIDARG;
 }
 
 uint32_t SoftwareDevice::renderState(RenderState state) const {
   switch (state) {
-    case D3DRENDERSTATE_ZENABLE:
-      return zEnable;
-    case D3DRENDERSTATE_CULLMODE:
-      return cullMode;
-    case D3DRENDERSTATE_LIGHTING:
-      return lighting;
-    case D3DRENDERSTATE_AMBIENT:
-      return ambient;
+    case D3DRENDERSTATE_ZENABLE: return zEnable;
+    case D3DRENDERSTATE_CULLMODE: return cullMode;
+    case D3DRENDERSTATE_LIGHTING: return lighting;
+    case D3DRENDERSTATE_AMBIENT: return ambient;
   }
   return 0;
 }
 
 Status SoftwareDevice::setTransform(TransformState state, const Matrix& matrix) {
   switch (state) {
-    case D3DTRANSFORMSTATE_WORLD:
-      world = matrix;
-      return S_OK;
-    case D3DTRANSFORMSTATE_VIEW:
-      view = matrix;
-      return S_OK;
-    case D3DTRANSFORMSTATE_PROJECTION:
-      projection = matrix;
-      return S_OK;
+    case D3DTRANSFORMSTATE_WORLD: world = matrix; return S_OK;
+    case D3DTRANSFORMSTATE_VIEW: view = matrix; return S_OK;
+    case D3DTRANSFORMSTATE_PROJECTION: projection = matrix; return S_OK;
   }
   return E_INVALIDARG;
 }

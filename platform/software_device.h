@@ -37,9 +37,8 @@ class SoftwareDevice final : public Device3D {
   Status clear(uint32_t rectCount, uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
   Status beginScene() override;
   Status endScene() override;
-  Status drawIndexedPrimitive(PrimitiveType type, uint32_t vertexFormat, const void* vertices,
-                              uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
-                              uint32_t flags) override;
+  Status drawIndexedPrimitive(PrimitiveType type, uint32_t vertexFormat, const void* vertices, uint32_t vertexCount,
+                              const uint16_t* indices, uint32_t indexCount, uint32_t flags) override;
 
   // What getCaps and enumTextureFormats report; tests change them to play other devices.
   uint32_t textureCaps = 0;

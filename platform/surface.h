@@ -96,7 +96,7 @@ class Surface : public RefCounted {
   std::vector<uint8_t> pixels;
   bool locked = false;
   bool lockFails = false;
-  std::vector<Surface*> attachments;  // add-referenced
+  std::vector<Surface*> attachments;    // add-referenced
   ClipList* surfaceClipList = nullptr;  // add-referenced
   Presenter* surfacePresenter = nullptr;
 };

@@ -161,9 +161,9 @@ Status CameraPath::lookAt(Matrix* out, const Vector& eye, const Vector& target, 
   u = {u.x / upLength, u.y / upLength, u.z / upLength};
   const Vector right = {u.y * view.z - u.z * view.y, u.z * view.x - u.x * view.z, u.x * view.y - u.y * view.x};
 
-  *out = {right.x, u.x, view.x, 0.0f,  //
-          right.y, u.y, view.y, 0.0f,  //
-          right.z, u.z, view.z, 0.0f,  //
+  *out = {right.x,          u.x,          view.x,          0.0f,  //
+          right.y,          u.y,          view.y,          0.0f,  //
+          right.z,          u.z,          view.z,          0.0f,  //
           -dot(eye, right), -dot(eye, u), -dot(eye, view), 1.0f};
   return S_OK;
 }

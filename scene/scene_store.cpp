@@ -13,9 +13,9 @@ namespace {
 
 constexpr int32_t kLoadedTextureCount = 12;
 // Picture of each loaded slot; a name used by several slots is loaded once per slot.
-constexpr const char* kTextureNames[kLoadedTextureCount] = {
-    "tele.bmp", "tele.bmp",   "tele.bmp",   "metal.bmp", "metal.bmp", "mur.bmp",
-    "plafon.bmp", "plafon.bmp", "tvset.bmp", "tvset.bmp", "tvset.bmp", "tvset.bmp"};
+constexpr const char* kTextureNames[kLoadedTextureCount] = {"tele.bmp",  "tele.bmp",  "tele.bmp",   "metal.bmp",
+                                                            "metal.bmp", "mur.bmp",   "plafon.bmp", "plafon.bmp",
+                                                            "tvset.bmp", "tvset.bmp", "tvset.bmp",  "tvset.bmp"};
 
 constexpr uint32_t kClearColor = 0x00000000;
 constexpr float kClearDepth = 1.0f;

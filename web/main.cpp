@@ -56,7 +56,7 @@ EM_JS(void, notifyEnd, (int exitCode), {
 // later frames count from, whenever in the frame this code gets to run.
 EM_JS(double, animationFrameMs, (), {
   var t = document.timeline && document.timeline.currentTime;
-  return typeof t === 'number' ? t : performance.now();
+  return typeof t == = 'number' ? t : performance.now();
 });
 
 // A canvas drawn in an animation frame reaches the screen with the next one and stays there
@@ -142,8 +142,8 @@ EMSCRIPTEN_KEEPALIVE int zot_start(int refreshRate) {
   show.running = true;
   emscripten_set_main_loop(runFrame, 0, 0);
   FramePacer pacer(refreshRate, true);
-  show.framePeriodUs = pacer.timed() ? pacer.framePeriodUs()
-                                     : int64_t{1000000} * pacer.refreshesPerFrame() / std::max(1, refreshRate);
+  show.framePeriodUs =
+      pacer.timed() ? pacer.framePeriodUs() : int64_t{1000000} * pacer.refreshesPerFrame() / std::max(1, refreshRate);
   if (pacer.timed()) {
     emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 1000 / FramePacer::kTimerFrameRate);
   } else {

@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <algorithm>
+#include <assimp/Importer.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,9 +163,7 @@ void BM_AssimpImport(benchmark::State& state) {
 
 // Each loader is timed five times, the runs of all three shuffled together, so that a
 // burst of other work on a shared machine falls on both sides; medians are compared.
-void repeated(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-}
+void repeated(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5); }
 BENCHMARK(BM_LoadScene_NullLog)->Apply(repeated);
 BENCHMARK(BM_LoadScene_LogToDevNull)->Apply(repeated);
 BENCHMARK(BM_AssimpImport)->Apply(repeated);

@@ -15,9 +15,7 @@ constexpr int32_t kCallbackFrames = 1024;
 const std::string songPath = std::string(ZOT_DATA_DIR) + "/zotintro.xm";
 
 // Loads and starts the song (from its beginning); false when it is missing.
-bool startSong(MusicPlayer& player) {
-  return succeeded(player.load(songPath.c_str())) && succeeded(player.play());
-}
+bool startSong(MusicPlayer& player) { return succeeded(player.load(songPath.c_str())) && succeeded(player.play()); }
 
 void deviceCallback(benchmark::State& state) {
   ManualAudioClock clock;

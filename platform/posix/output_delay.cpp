@@ -20,7 +20,7 @@ struct pa_cvolume;
 
 namespace {
 
-constexpr int kAlsaPlayback = 0;                // SND_PCM_STREAM_PLAYBACK
+constexpr int kAlsaPlayback = 0;                 // SND_PCM_STREAM_PLAYBACK
 constexpr int kPulseInterpolateTiming = 0x0002;  // PA_STREAM_INTERPOLATE_TIMING
 constexpr int kPulseAutoTimingUpdate = 0x0008;   // PA_STREAM_AUTO_TIMING_UPDATE
 constexpr int64_t kMicrosecondsPerSecond = 1000000;
@@ -91,8 +91,7 @@ int pa_stream_connect_playback(pa_stream* stream, const char* device, const pa_b
   using Connect = int (*)(pa_stream*, const char*, const pa_buffer_attr*, int, const pa_cvolume*, pa_stream*);
   static Connect real = next<Connect>("pa_stream_connect_playback");
   if (!real) return -1;
-  int result = real(stream, device, attr, flags | kPulseInterpolateTiming | kPulseAutoTimingUpdate, volume,
-                    syncStream);
+  int result = real(stream, device, attr, flags | kPulseInterpolateTiming | kPulseAutoTimingUpdate, volume, syncStream);
   if (result == 0) pulseStream.store(stream);
   return result;
 }

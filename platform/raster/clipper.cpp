@@ -9,27 +9,20 @@ namespace {
 // Signed distance to one plane: inside where it is >= 0.
 float planeDistance(uint16_t plane, const ClipVertex& v) {
   switch (plane) {
-    case kClipNear:
-      return v.z;
-    case kClipFar:
-      return v.w - v.z;
-    case kGuardLeft:
-      return v.x + kGuardBand * v.w;
-    case kGuardRight:
-      return kGuardBand * v.w - v.x;
-    case kGuardBottom:
-      return v.y + kGuardBand * v.w;
-    case kGuardTop:
-      return kGuardBand * v.w - v.y;
-    default:
-      return v.w - kMinW;
+    case kClipNear: return v.z;
+    case kClipFar: return v.w - v.z;
+    case kGuardLeft: return v.x + kGuardBand * v.w;
+    case kGuardRight: return kGuardBand * v.w - v.x;
+    case kGuardBottom: return v.y + kGuardBand * v.w;
+    case kGuardTop: return kGuardBand * v.w - v.y;
+    default: return v.w - kMinW;
   }
 }
 
 ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, float t) {
-  return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w),
-          a.r + t * (b.r - a.r), a.g + t * (b.g - a.g), a.b + t * (b.b - a.b), a.u + t * (b.u - a.u),
-          a.v + t * (b.v - a.v)};
+  return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z),
+          a.w + t * (b.w - a.w), a.r + t * (b.r - a.r), a.g + t * (b.g - a.g),
+          a.b + t * (b.b - a.b), a.u + t * (b.u - a.u), a.v + t * (b.v - a.v)};
 }
 
 // The point where edge (inside, outside) crosses the plane.
@@ -56,8 +49,7 @@ int32_t clipByPlane(uint16_t plane, const ClipVertex* in, int32_t count, ClipVer
 
 }  // namespace
 
-int32_t clipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, uint16_t planes,
-                     ClipVertex* out) {
+int32_t clipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, uint16_t planes, ClipVertex* out) {
   ClipVertex bufferA[kMaxClippedVertices];
   ClipVertex bufferB[kMaxClippedVertices];
   ClipVertex* in = bufferA;
@@ -66,7 +58,8 @@ int32_t clipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex&
   in[1] = b;
   in[2] = c;
   int32_t count = 3;
-  static constexpr uint16_t kPlanes[] = {kClipMinW, kClipNear, kClipFar, kGuardLeft, kGuardRight, kGuardBottom, kGuardTop};
+  static constexpr uint16_t kPlanes[] = {kClipMinW,   kClipNear,    kClipFar, kGuardLeft,
+                                         kGuardRight, kGuardBottom, kGuardTop};
   for (uint16_t plane : kPlanes) {
     if ((planes & plane) == 0) continue;
     count = clipByPlane(plane, in, count, next);

@@ -8,24 +8,25 @@
 
 // Outcode bits of a clip-space position.
 enum ClipBits : uint16_t {
-  kClipNear = 1u << 0,    // z < 0
-  kClipFar = 1u << 1,     // z > w
-  kClipLeft = 1u << 2,    // x < -w
-  kClipRight = 1u << 3,   // x > w
-  kClipBottom = 1u << 4,  // y < -w
-  kClipTop = 1u << 5,     // y > w
-  kGuardLeft = 1u << 6,   // x < -G w
-  kGuardRight = 1u << 7,  // x > G w
-  kGuardBottom = 1u << 8, // y < -G w
-  kGuardTop = 1u << 9,    // y > G w
-  kClipMinW = 1u << 10,   // w below the smallest w the back end accepts
+  kClipNear = 1u << 0,     // z < 0
+  kClipFar = 1u << 1,      // z > w
+  kClipLeft = 1u << 2,     // x < -w
+  kClipRight = 1u << 3,    // x > w
+  kClipBottom = 1u << 4,   // y < -w
+  kClipTop = 1u << 5,      // y > w
+  kGuardLeft = 1u << 6,    // x < -G w
+  kGuardRight = 1u << 7,   // x > G w
+  kGuardBottom = 1u << 8,  // y < -G w
+  kGuardTop = 1u << 9,     // y > G w
+  kClipMinW = 1u << 10,    // w below the smallest w the back end accepts
   kClipNotFinite = 1u << 11,
 };
 
 // A triangle whose three outcodes share one of these bits is wholly outside the view.
 constexpr uint16_t kRejectBits = kClipNear | kClipFar | kClipLeft | kClipRight | kClipBottom | kClipTop | kClipMinW;
 // A triangle touching one of these must be clipped before projection.
-constexpr uint16_t kMustClipBits = kClipNear | kClipFar | kGuardLeft | kGuardRight | kGuardBottom | kGuardTop | kClipMinW;
+constexpr uint16_t kMustClipBits =
+    kClipNear | kClipFar | kGuardLeft | kGuardRight | kGuardBottom | kGuardTop | kClipMinW;
 
 // Guard band, in viewport half-sizes: screen coordinates stay well inside float precision.
 constexpr float kGuardBand = 8.0f;
@@ -48,5 +49,4 @@ inline uint16_t outcodeOf(float x, float y, float z, float w) {
 // Clips triangle (a, b, c) into out (capacity kMaxClippedVertices); returns the vertex count
 // of the convex polygon left, 0 when nothing is. New vertices are always interpolated from the
 // inside vertex towards the outside one, so two triangles sharing an edge get the same points.
-int32_t clipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, uint16_t planes,
-                     ClipVertex* out);
+int32_t clipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, uint16_t planes, ClipVertex* out);

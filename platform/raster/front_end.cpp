@@ -22,8 +22,15 @@ void transformPoint(const Matrix& m, float x, float y, float z, ClipVertex* out)
 // Perspective divide and viewport mapping of a vertex inside the guard band.
 RasterVertex project(const FrontEndState& state, const ClipVertex& v) {
   const float rhw = 1.0f / v.w;
-  return {state.offsetX + state.scaleX * (v.x * rhw), state.offsetY + state.scaleY * (v.y * rhw),
-          state.minZ + state.zScale * (v.z * rhw), rhw, v.r, v.g, v.b, v.u, v.v};
+  return {state.offsetX + state.scaleX * (v.x * rhw),
+          state.offsetY + state.scaleY * (v.y * rhw),
+          state.minZ + state.zScale * (v.z * rhw),
+          rhw,
+          v.r,
+          v.g,
+          v.b,
+          v.u,
+          v.v};
 }
 
 // Whether the screen triangle is removed by the cull mode (y down: positive area is clockwise).
@@ -97,11 +104,11 @@ void FrontEnd::emitProjected(const FrontEndState& state, const RasterTarget& tar
 
 void FrontEnd::drawClipped(const FrontEndState& state, const RasterTarget& target, const RasterTexture& texture,
                            const ClipVertex* corners[3]) {
-  const uint16_t planes = static_cast<uint16_t>(
-      (outcodeOf(corners[0]->x, corners[0]->y, corners[0]->z, corners[0]->w) |
-       outcodeOf(corners[1]->x, corners[1]->y, corners[1]->z, corners[1]->w) |
-       outcodeOf(corners[2]->x, corners[2]->y, corners[2]->z, corners[2]->w)) &
-      kMustClipBits);
+  const uint16_t planes =
+      static_cast<uint16_t>((outcodeOf(corners[0]->x, corners[0]->y, corners[0]->z, corners[0]->w) |
+                             outcodeOf(corners[1]->x, corners[1]->y, corners[1]->z, corners[1]->w) |
+                             outcodeOf(corners[2]->x, corners[2]->y, corners[2]->z, corners[2]->w)) &
+                            kMustClipBits);
   ClipVertex polygon[kMaxClippedVertices];
   const int32_t count = clipTriangle(*corners[0], *corners[1], *corners[2], planes, polygon);
   // A fan keeps the clipped polygon's winding, so culling sees each part as the whole.

@@ -40,8 +40,8 @@ class FrontEnd {
  public:
   // Draws indexCount / 3 triangles; triangles naming a vertex at or beyond vertexCount are skipped.
   void drawTriangles(const FrontEndState& state, const RasterTarget& target, const RasterTexture& texture,
-                     const float* vertices, const VertexLayout& layout, uint32_t vertexCount,
-                     const uint16_t* indices, uint32_t indexCount);
+                     const float* vertices, const VertexLayout& layout, uint32_t vertexCount, const uint16_t* indices,
+                     uint32_t indexCount);
 
  private:
   void prepareVertices(const FrontEndState& state, const float* vertices, const VertexLayout& layout,

@@ -40,8 +40,8 @@ float spotFactor(const PreparedLight& light, const Vector& toVertex) {
 }  // namespace
 
 LitColor ambientFromRenderState(uint32_t ambient) {
-  return {static_cast<float>((ambient >> 16) & 0xFF) * kByteScale, static_cast<float>((ambient >> 8) & 0xFF) * kByteScale,
-          static_cast<float>(ambient & 0xFF) * kByteScale};
+  return {static_cast<float>((ambient >> 16) & 0xFF) * kByteScale,
+          static_cast<float>((ambient >> 8) & 0xFF) * kByteScale, static_cast<float>(ambient & 0xFF) * kByteScale};
 }
 
 void beginLighting(LightingSetup* setup, const Material& material, LitColor globalAmbient) {

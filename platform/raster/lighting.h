@@ -12,14 +12,14 @@ struct LitColor {
 
 // One enabled light, with its colours already multiplied by the material's.
 struct PreparedLight {
-  uint32_t type;                  // LightType
-  Vector position;                // world space (point and spot)
-  Vector direction;               // unit vector towards the light (directional), or spot axis
+  uint32_t type;     // LightType
+  Vector position;   // world space (point and spot)
+  Vector direction;  // unit vector towards the light (directional), or spot axis
   float range;
   float attenuation0, attenuation1, attenuation2;
   float spotInnerCos, spotOuterCos, spotFalloff;
-  LitColor ambient;               // light ambient x material ambient
-  LitColor diffuse;               // light diffuse x material diffuse
+  LitColor ambient;  // light ambient x material ambient
+  LitColor diffuse;  // light diffuse x material diffuse
 };
 
 // Lights a device takes (indices 0 to 7) and lights at once, as the era's devices had.

@@ -3,9 +3,9 @@
 #pragma once
 
 struct RasterVertex {
-  float x, y;    // pixels, pixel centres at integer coordinates
-  float z;       // depth 0..1
-  float rhw;     // 1 / clip w
-  float r, g, b; // lit colour 0..1
-  float u, v;    // texture coordinates
+  float x, y;     // pixels, pixel centres at integer coordinates
+  float z;        // depth 0..1
+  float rhw;      // 1 / clip w
+  float r, g, b;  // lit colour 0..1
+  float u, v;     // texture coordinates
 };

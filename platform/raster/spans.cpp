@@ -180,14 +180,16 @@ inline void shadeQuad(const QuadSteps& k, const QuadStart& q, __m128 fi, __m128 
     __m128i index;
     if (kPowerOfTwo) {
       // Rows of a power-of-two pitch: the index is (y << shift) | x.
-      index = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(ty, k.heightMask), k.pitchShift), _mm_and_si128(tx, k.widthMask));
+      index =
+          _mm_or_si128(_mm_sll_epi32(_mm_and_si128(ty, k.heightMask), k.pitchShift), _mm_and_si128(tx, k.widthMask));
     } else {
       alignas(16) int32_t xs[4];
       alignas(16) int32_t ys[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(xs), wrapLanes(tx, k.textureWidth));
       _mm_store_si128(reinterpret_cast<__m128i*>(ys), wrapLanes(ty, k.textureHeight));
-      index = _mm_setr_epi32(static_cast<int32_t>(ys[0] * k.pitch + xs[0]), static_cast<int32_t>(ys[1] * k.pitch + xs[1]),
-                             static_cast<int32_t>(ys[2] * k.pitch + xs[2]), static_cast<int32_t>(ys[3] * k.pitch + xs[3]));
+      index =
+          _mm_setr_epi32(static_cast<int32_t>(ys[0] * k.pitch + xs[0]), static_cast<int32_t>(ys[1] * k.pitch + xs[1]),
+                         static_cast<int32_t>(ys[2] * k.pitch + xs[2]), static_cast<int32_t>(ys[3] * k.pitch + xs[3]));
     }
     // Lanes that are not written fetch texel 0, which stays in cache, instead of a far one.
     index = _mm_and_si128(index, _mm_castps_si128(pass));

@@ -9,8 +9,8 @@
 // Values at the span's first pixel and their steps per pixel. Pixel i takes start + i x step
 // (never accumulated), so the fast and the reference loop compute the same bits.
 struct SpanValues {
-  float z;    // depth
-  float rhw;  // 1 / w
+  float z;       // depth
+  float rhw;     // 1 / w
   float uw, vw;  // texture coordinates in texels (u x width, v x height), divided by w
   float rw, gw, bw;
 };

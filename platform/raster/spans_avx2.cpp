@@ -35,9 +35,7 @@ struct OctStart {
 ZOT_AVX2 inline __m256 splat8(float v) { return _mm256_set1_ps(v); }
 
 // max, then min: a NaN comes out as low, as in the other loops.
-ZOT_AVX2 inline __m256 clamp8(__m256 v, __m256 low, __m256 high) {
-  return _mm256_min_ps(_mm256_max_ps(v, low), high);
-}
+ZOT_AVX2 inline __m256 clamp8(__m256 v, __m256 low, __m256 high) { return _mm256_min_ps(_mm256_max_ps(v, low), high); }
 
 ZOT_AVX2 inline __m256 channelOf8(__m256i texels, int32_t shift) {
   return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(texels, shift), _mm256_set1_epi32(0xFF)));
@@ -128,8 +126,7 @@ ZOT_AVX2 inline void shadeOct(const OctSteps& k, const OctStart& q, __m256 fi, _
     pixels = _mm256_or_si256(_mm256_or_si256(roundProduct8(b, full), _mm256_slli_epi32(roundProduct8(g, full), 8)),
                              _mm256_slli_epi32(roundProduct8(r, full), 16));
   }
-  color = _mm256_castps_si256(
-      _mm256_blendv_ps(_mm256_castsi256_ps(color), _mm256_castsi256_ps(pixels), pass));
+  color = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(color), _mm256_castsi256_ps(pixels), pass));
 }
 
 // Every row of a triangle, eight pixels at a time; a row's last pixels through masked loads

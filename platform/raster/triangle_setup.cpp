@@ -2,8 +2,8 @@
 #include "platform/raster/triangle_setup.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "platform/raster/spans.h"
@@ -35,8 +35,8 @@ Edge edgeBetween(const RasterVertex& top, const RasterVertex& bottom) {
 // The interpolated values at a vertex: depth and 1/w as they are, the rest divided by w, with
 // the texture coordinates in texels.
 SpanValues valuesAt(const RasterVertex& v, float uShift, float vShift, float width, float height) {
-  return {v.z,          v.rhw, (v.u - uShift) * width * v.rhw, (v.v - vShift) * height * v.rhw,
-          v.r * v.rhw, v.g * v.rhw, v.b * v.rhw};
+  return {v.z,         v.rhw,      (v.u - uShift) * width * v.rhw, (v.v - vShift) * height * v.rhw, v.r * v.rhw,
+          v.g * v.rhw, v.b * v.rhw};
 }
 
 // Plane gradient of one value over the triangle: d/dx and d/dy from the three vertex values.

@@ -22,12 +22,12 @@ EM_JS(void, watchScriptProcessor, (), {
   var audio = Module['SDL2'] && Module['SDL2'].audio;
   var node = audio && audio.scriptProcessorNode;
   if (!node) return;
-  Module['zotOutput'] = { blocks: [], framesHanded: 0, playbackTime: -1, endTime: -1 };
+  Module['zotOutput'] = {blocks : [], framesHanded : 0, playbackTime : -1, endTime : -1};
   // Seconds of the song heard at performance time nowMs, or -1 before its first block plays.
   Module['zotHeardSeconds'] = function(nowMs) {
     var context = Module['SDL2'] && Module['SDL2'].audioContext;
     var output = Module['zotOutput'];
-    if (!context || !context.getOutputTimestamp || !output || output.blocks.length === 0) return -1;
+    if (!context || !context.getOutputTimestamp || !output || output.blocks.length == = 0) return -1;
     var stamp = context.getOutputTimestamp();
     if (!stamp.performanceTime) return -1;
     var contextNow = stamp.contextTime + (nowMs - stamp.performanceTime) / 1000;
@@ -49,7 +49,7 @@ EM_JS(void, watchScriptProcessor, (), {
     }
     record.playbackTime = at;
     record.endTime = at + seconds;
-    record.blocks.push([record.playbackTime, record.framesHanded]);
+    record.blocks.push([ record.playbackTime, record.framesHanded ]);
     if (record.blocks.length > 256) record.blocks.shift();
     record.framesHanded += e.outputBuffer.length;
     inner.call(node, e);
@@ -57,9 +57,8 @@ EM_JS(void, watchScriptProcessor, (), {
   node.zotWatched = true;
 });
 
-EM_JS(double, heardSecondsAt, (double nowMs), {
-  return Module['zotHeardSeconds'] ? Module['zotHeardSeconds'](nowMs) : -1;
-});
+EM_JS(double, heardSecondsAt, (double nowMs),
+      { return Module['zotHeardSeconds'] ? Module['zotHeardSeconds'](nowMs) : -1; });
 
 // During a block's callback: the frames between the one leaving the speakers now and the
 // block's first, which are exactly those handed before it and not yet heard.

@@ -3,6 +3,7 @@
 #include "platform/output_delay.h"
 
 #include <windows.h>
+
 #include <audioclient.h>
 #include <mmdeviceapi.h>
 

@@ -23,9 +23,9 @@ TEST(CommandLineTest, OnlyTheFirstCharacterOfTheArgumentsCounts) {
     int32_t windowed;
   };
   const Case cases[] = {
-      {{"zotintro", "1"}, 1},  {{"zotintro", "12"}, 1}, {{"zotintro", "1abc"}, 1}, {{"zotintro"}, 0},
-      {{"zotintro", ""}, 0},   {{"zotintro", "0"}, 0},  {{"zotintro", "2"}, 0},    {{"zotintro", " 1"}, 0},
-      {{"zotintro", "x", "1"}, 0},
+      {{"zotintro", "1"}, 1}, {{"zotintro", "12"}, 1}, {{"zotintro", "1abc"}, 1},
+      {{"zotintro"}, 0},      {{"zotintro", ""}, 0},   {{"zotintro", "0"}, 0},
+      {{"zotintro", "2"}, 0}, {{"zotintro", " 1"}, 0}, {{"zotintro", "x", "1"}, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(windowedFromArguments(static_cast<int>(c.argv.size()), c.argv.data()), c.windowed)
@@ -189,8 +189,8 @@ TEST_F(ApplicationTest, FullScreenFramesFlip) {
 struct StartCase {
   const char* name;
   SetupStep failStep;
-  bool withPictures;     // the folder holds the show's pictures (else it is empty)
-  bool malformedScene;   // the folder holds a malformed scene file (else none)
+  bool withPictures;    // the folder holds the show's pictures (else it is empty)
+  bool malformedScene;  // the folder holds a malformed scene file (else none)
   int32_t status;
 };
 
@@ -209,7 +209,8 @@ class ShowStartTest : public ApplicationTest, public testing::WithParamInterface
     if (c.withPictures) {
       for (const auto& entry : std::filesystem::directory_iterator(ZOT_DATA_DIR)) {
         std::string ext = entry.path().extension().string();
-        if (ext == ".bmp" || ext == ".pcx") std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+        if (ext == ".bmp" || ext == ".pcx")
+          std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
       }
     }
     if (c.malformedScene) {
@@ -246,14 +247,14 @@ TEST_P(ShowStartTest, MapsTheBuildToItsStatus) {
   delete start.application;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Start, ShowStartTest,
-    testing::Values(StartCase{"Runs", SetupStep::None, true, false, 0},
-                    StartCase{"Display", SetupStep::CreateDevice, true, false, kExitShowSetupFailed},
-                    StartCase{"Pictures", SetupStep::None, false, false, kExitStageSetupFailed},
-                    // The scene's status wins over the stage's missing pictures, as it ends the
-                    // program before the song.
-                    StartCase{"MalformedScene", SetupStep::None, false, true, kLoadMalformed}),
-    [](const testing::TestParamInfo<StartCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Start, ShowStartTest,
+                         testing::Values(StartCase{"Runs", SetupStep::None, true, false, 0},
+                                         StartCase{"Display", SetupStep::CreateDevice, true, false,
+                                                   kExitShowSetupFailed},
+                                         StartCase{"Pictures", SetupStep::None, false, false, kExitStageSetupFailed},
+                                         // The scene's status wins over the stage's missing pictures, as it ends the
+                                         // program before the song.
+                                         StartCase{"MalformedScene", SetupStep::None, false, true, kLoadMalformed}),
+                         [](const testing::TestParamInfo<StartCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

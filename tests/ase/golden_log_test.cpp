@@ -40,6 +40,7 @@ TEST(GoldenLog, SmallSceneLogsEveryLineAsExpected) {
 
 TEST(GoldenLog, SmallSceneBuildsTheQuadMaterialsAndKeys) {
   const LoadRun run = loadPath(kFixtures + "/small_scene.ase");
+  // clang-format off
   const std::vector<std::string> expected = {
       "setMaterialAmbient(0, 0.5882, 0.5882, 0.5882)", "setMaterialDiffuse(0, 0.5882, 0.5882, 0.5882)",
       "setMaterialSpecular(0, 0.9, 0.9, 0.9)", "setMaterialPower(0, 0.25)",
@@ -54,6 +55,7 @@ TEST(GoldenLog, SmallSceneBuildsTheQuadMaterialsAndKeys) {
       "setVertexNormal(2, 0, 0, 1)", "setVertexNormal(0, 0, 0, 1)", "setMaterial(1)",
       "setPositionKey(0, 0, 0, -50, 10)", "setPositionKey(1, 4800, 25.5, -40, 10)",
       "setRotationKey(0, 160, 0, 0, 1)", "setTargetKey(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"};
+  // clang-format on
   EXPECT_EQ(run.calls, expected);
 }
 

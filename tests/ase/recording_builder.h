@@ -102,8 +102,8 @@ class RecordingBuilder : public SceneBuilder {
     check(index, CameraPath::kRotationKeyCapacity);
     record("setRotationKey(%d, %d, %g, %g, %g)", index, tick, x, y, z);
   }
-  void setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY, float inZ,
-                    float outX, float outY, float outZ) override {
+  void setTargetKey(int32_t index, int32_t tick, float x, float y, float z, float inX, float inY, float inZ, float outX,
+                    float outY, float outZ) override {
     check(index, CameraPath::kTargetKeyCapacity);
     record("setTargetKey(%d, %d, %g, %g, %g, %g, %g, %g, %g, %g, %g)", index, tick, x, y, z, inX, inY, inZ, outX, outY,
            outZ);

@@ -85,7 +85,8 @@ TEST(StoreBuilder, CountsBeyondTheFileGetOnlyWhatItCanHold) {
 size_t storeBytes(const SceneStore& store) {
   size_t bytes = 0;
   for (const Mesh* mesh = store.meshHead; mesh; mesh = mesh->next) {
-    bytes += sizeof(Vertex) * static_cast<size_t>(mesh->vertexCount) + sizeof(Index) * static_cast<size_t>(mesh->indexCount);
+    bytes +=
+        sizeof(Vertex) * static_cast<size_t>(mesh->vertexCount) + sizeof(Index) * static_cast<size_t>(mesh->indexCount);
   }
   return bytes;
 }

@@ -11,10 +11,10 @@
 struct TokenDump {
   int32_t line;
   TokenKind kind;
-  int32_t row = -1;      // Keyword and Identifier rows
-  int32_t integer = 0;   // Int
-  float real = 0.0f;     // Float
-  std::string text;      // String
+  int32_t row = -1;     // Keyword and Identifier rows
+  int32_t integer = 0;  // Int
+  float real = 0.0f;    // Float
+  std::string text;     // String
 
   bool operator==(const TokenDump&) const = default;
 };

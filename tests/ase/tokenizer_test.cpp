@@ -39,13 +39,15 @@ const int32_t kMin = std::numeric_limits<int32_t>::min();
 INSTANTIATE_TEST_SUITE_P(
     Words, WordClassification,
     testing::Values(
-        WordCase{"*MESH_VERTEX", {keywordToken(1, 35)}},
-        WordCase{"*mesh_vertex", {keywordToken(1, 58)}},
+        WordCase{"*MESH_VERTEX", {keywordToken(1, 35)}}, WordCase{"*mesh_vertex", {keywordToken(1, 58)}},
         WordCase{"*MESH_VERTEXX *NOT_IN_TABLE *", {keywordToken(1, 58), keywordToken(1, 58), keywordToken(1, 58)}},
-        WordCase{"*SCENE *CONTROL_BEZIER_POS_KEY *TIMEVALUE", {keywordToken(1, 2), keywordToken(1, 55), keywordToken(1, 57)}},
+        WordCase{"*SCENE *CONTROL_BEZIER_POS_KEY *TIMEVALUE",
+                 {keywordToken(1, 2), keywordToken(1, 55), keywordToken(1, 57)}},
         WordCase{"{ } {abc }x", {keywordToken(1, 0), keywordToken(1, 1), keywordToken(1, 0), keywordToken(1, 1)}},
+        // clang-format off
         WordCase{"-12 -0.5 0: 7,8 1.5:", {intToken(1, -12), floatToken(1, -0.5f), intToken(1, 0), intToken(1, 7), floatToken(1, 1.5f)}},
         WordCase{".5 A: Target target Blinn", {stringToken(1, ".5"), stringToken(1, "A:"), identifierToken(1, 5), stringToken(1, "target"), stringToken(1, "Blinn")}},
+        // clang-format on
         WordCase{"Phong Circle", {identifierToken(1, 0), identifierToken(1, 8)}},
         WordCase{"\"Map #1\" \"\"", {stringToken(1, "Map #1"), stringToken(1, "")}},
         WordCase{"\"abc\"def", {stringToken(1, "abc"), stringToken(1, "def")}},
@@ -61,17 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{std::string("\"a\0b\" c", 7), {stringToken(1, "a"), stringToken(1, "c")}},
         // 32-bit ints saturate.
         WordCase{"2147483647 2147483648 99999999999 -2147483648 -2147483649 -99999999999",
-                 {intToken(1, kMax), intToken(1, kMax), intToken(1, kMax), intToken(1, kMin), intToken(1, kMin), intToken(1, kMin)}},
+                 {intToken(1, kMax), intToken(1, kMax), intToken(1, kMax), intToken(1, kMin), intToken(1, kMin),
+                  intToken(1, kMin)}},
         // What the C library's %f reads beyond plain decimals.
+        // clang-format off
         WordCase{"1.5e3 1e5.0 0x1.8 -.5 5. 1.5e", {floatToken(1, 1500.0f), floatToken(1, 100000.0f), floatToken(1, 1.5f), floatToken(1, -0.5f), floatToken(1, 5.0f), floatToken(1, 1.5f)}},
+        // clang-format on
         // Face numbers; a "." anywhere makes a Float of the prefix the C library reads.
         WordCase{"1,2.5 12:3.5", {floatToken(1, 1.0f), floatToken(1, 12.0f)}},
-        WordCase{"12: -3: 4:: 5:x 6:\n", {intToken(1, 12), intToken(1, -3), intToken(1, 4), intToken(1, 5), intToken(1, 6)}},
+        WordCase{"12: -3: 4:: 5:x 6:\n",
+                 {intToken(1, 12), intToken(1, -3), intToken(1, 4), intToken(1, 5), intToken(1, 6)}},
         WordCase{"123456789 1234567890 -0.9848 0.000001 123456789012345.",
                  {intToken(1, 123456789), intToken(1, 1234567890), floatToken(1, -0.9848f), floatToken(1, 0.000001f),
                   floatToken(1, 123456789012345.0f)}},
-        WordCase{"", {}},
-        WordCase{" \t\n\n ", {}}));
+        WordCase{"", {}}, WordCase{" \t\n\n ", {}}));
 
 TEST(WordClassification, OverflowingFloatsAreInfinite) {
   const auto tokens = dumpTokens("1e99.0 -1e99.0 -inf.");
@@ -190,8 +195,8 @@ TEST(NumberWords, MatchTheCLibrary) {
 // Words whose double quotient lands on a float midpoint though the word is not one (a
 // plain rounding of the double would go the wrong way), and true midpoints.
 TEST(NumberWords, FloatMidpointsRoundAsTheCLibrary) {
-  for (const char* word : {"1.18698388338089", "-3.05648672580719", "6.21839451789856", "5.55999493598938",
-                           "16777217.0", "-16777219.0"}) {
+  for (const char* word :
+       {"1.18698388338089", "-3.05648672580719", "6.21839451789856", "5.55999493598938", "16777217.0", "-16777219.0"}) {
     Token token{};
     float reference = 0.0f;
     ASSERT_TRUE(readNumber(word, std::strlen(word), token));
@@ -219,7 +224,8 @@ TEST(KeywordSearch, PassesQuotedWordsAndValues) {
   TokenStream stream;
   ASSERT_EQ(tokenizeBuffer(text.data(), text.size(), stream, log), kTokenizeOk);
   std::vector<TokenDump> found;
-  for (Token token{}; stream.nextKeyword(token);) found.push_back(keywordToken(token.line, keywordRow(token.value.keyword)));
+  for (Token token{}; stream.nextKeyword(token);)
+    found.push_back(keywordToken(token.line, keywordRow(token.value.keyword)));
   EXPECT_EQ(found, (std::vector{keywordToken(1, 37), keywordToken(2, kCloseBraceRow), keywordToken(2, kOpenBraceRow)}));
 }
 
@@ -289,7 +295,8 @@ TEST_F(FileReading, LargeFileGivesWhatTheWholeTextGives) {
     SceneLog textLog(SceneLog::Sink::Memory);
     TokenStream fromFile;
     TokenStream fromText;
-    EXPECT_EQ(tokenizeFile(file.c_str(), fromFile, fileLog), tokenizeBuffer(bytes.data(), bytes.size(), fromText, textLog));
+    EXPECT_EQ(tokenizeFile(file.c_str(), fromFile, fileLog),
+              tokenizeBuffer(bytes.data(), bytes.size(), fromText, textLog));
     EXPECT_EQ(fileLog.text(), textLog.text()) << seamText.substr(0, 8);
     for (Token a{}, b{}; fromText.next(b);) {
       ASSERT_TRUE(fromFile.next(a));
@@ -341,8 +348,9 @@ TEST_F(FileReading, MalformedFileNamesItsFileAndLineOnStandardError) {
     std::string log;
     std::string problem;
   };
-  for (const Case& c : {Case{"*SCENE {\n*SCENE_FIRSTFRAME -x\n}", " Line 2: can't parse int value '-x'\n", ":2: not a number: '-x'\n"},
-                        Case{"\n\n*NODE_NAME \"open", "Unterminated string constant at line 3\n", ":3: unterminated quoted word\n"}}) {
+  for (const Case& c :
+       {Case{"*SCENE {\n*SCENE_FIRSTFRAME -x\n}", " Line 2: can't parse int value '-x'\n", ":2: not a number: '-x'\n"},
+        Case{"\n\n*NODE_NAME \"open", "Unterminated string constant at line 3\n", ":3: unterminated quoted word\n"}}) {
     const std::string file = write("malformed.ase", c.bytes);
     const Loaded run = load(file);
     std::remove(file.c_str());

@@ -25,8 +25,7 @@ TEST_P(Walk, LogsExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Walk,
     testing::Values(
-        WalkCase{"EmptyFile", "", ""},
-        WalkCase{"OnlyBlanks", "  \n\t\n", ""},
+        WalkCase{"EmptyFile", "", ""}, WalkCase{"OnlyBlanks", "  \n\t\n", ""},
         WalkCase{"WrongKindSkippedToNextInt", "*MATERIAL_COUNT \"x\" Blinn 2.5 *SCENE 3 }", "  [Material Count: 3]\n"},
         WalkCase{"NoIntLeft", "*MATERIAL_COUNT \"x\" 2.5", "Err=3!\n"},
         WalkCase{"UnknownKeywordWithNestedBlocks",
@@ -48,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "[New Object]\n   [Mesh:]\n      [Num vertex: 0]\n", 1},
         WalkCase{"EndsInsideTwoBlocks", "*GEOMOBJECT {\n *MESH {\n *MESH_NUMVERTEX 0\n",
                  "[New Object]\n   [Mesh:]\n      [Num vertex: 0]\nErr=4!\n", 2},
-        WalkCase{"EndsInsideABlockSearchingAKeyword", "*SCENE { *SCENE_FIRSTFRAME 1 7", "  [first frame: 1]\nErr=4!\n", 1},
+        WalkCase{"EndsInsideABlockSearchingAKeyword", "*SCENE { *SCENE_FIRSTFRAME 1 7", "  [first frame: 1]\nErr=4!\n",
+                 1},
         WalkCase{"MaterialRefLastInOpenObject", "*GEOMOBJECT {\n *MATERIAL_REF 0\n",
                  "[New Object]\n   [Material ref: 0]\nErr=4!\n", 1},
         WalkCase{"BlockKeywordWithoutBrace", "*SCENE 1 2 \"x\"", ""},

@@ -35,9 +35,9 @@ TEST(CaptureOptions, DefaultsAndValues) {
 
 TEST(CaptureOptions, RefusesBadValues) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--fps", "0"},  {"--fps", "x"},     {"--fps"},          {"--scale", "1.5"}, {"--scale", "17"},
-      {"--from", ""},  {"--from", "-1"},   {"--to", "5:"},     {"--to", ":3"},     {"--to", "abc"},
-      {"--wat", "1"},  {"--every", "0"},   {"--every", "2:0"}, {"--out", ""},
+      {"--fps", "0"}, {"--fps", "x"},   {"--fps"},          {"--scale", "1.5"}, {"--scale", "17"},
+      {"--from", ""}, {"--from", "-1"}, {"--to", "5:"},     {"--to", ":3"},     {"--to", "abc"},
+      {"--wat", "1"}, {"--every", "0"}, {"--every", "2:0"}, {"--out", ""},
   };
   for (const auto& args : bad) {
     CaptureOptions o;

@@ -22,8 +22,8 @@ namespace {
 class CaptureOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("zot-capture-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("zot-capture-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -31,8 +31,8 @@ class CaptureOutput : public ::testing::Test {
 
   // Runs zotcapture with args; returns its exit status.
   int capture(const std::string& args, const std::string& data = ZOT_DATA_DIR) {
-    std::string command = std::string(ZOT_CAPTURE_BIN) + " --data '" + data + "' " + args + " 2>'" +
-                          (dir / "stderr.txt").string() + "'";
+    std::string command =
+        std::string(ZOT_CAPTURE_BIN) + " --data '" + data + "' " + args + " 2>'" + (dir / "stderr.txt").string() + "'";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -75,8 +75,8 @@ TEST_F(CaptureOutput, Mp4ThroughFfmpeg) {
   if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
   fs::path video = dir / "show.mp4";
   ASSERT_EQ(capture("--from 0:32 --to 1:8 --out '" + video.string() + "'"), 0) << errors();
-  std::string probe = "ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 '" +
-                      video.string() + "' > '" + (dir / "probe.txt").string() + "'";
+  std::string probe = "ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 '" + video.string() +
+                      "' > '" + (dir / "probe.txt").string() + "'";
   ASSERT_EQ(std::system(probe.c_str()), 0);
   std::string streams;
   if (FILE* f = std::fopen((dir / "probe.txt").c_str(), "r")) {
@@ -166,7 +166,7 @@ TEST_F(CaptureOutput, ASongThatEndsEarlyEndsTheCapture) {
 TEST_F(CaptureOutput, AShowThatCannotStartLeavesNoOutput) {
   struct Case {
     const char* name;
-    const char* leftOut;   // a file of data/ not offered
+    const char* leftOut;    // a file of data/ not offered
     const char* malformed;  // a file of data/ replaced by a malformed scene
     int status;
     const char* said;
@@ -254,8 +254,9 @@ TEST_F(CaptureOutput, InterruptedVideoIsAShorterVideoWithNoLeftovers) {
   ASSERT_TRUE(waitForFile(temporary, 60, 44 + 20 * 735 * 4)) << "twenty frames written; " << errors();
   kill(pid, SIGTERM);
   EXPECT_EQ(waitStatus(pid), 143) << errors();
-  std::string probe = "ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
-                      video.string() + "' > '" + (dir / "probe.txt").string() + "'";
+  std::string probe =
+      "ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
+      video.string() + "' > '" + (dir / "probe.txt").string() + "'";
   ASSERT_EQ(std::system(probe.c_str()), 0) << errors();
   EXPECT_TRUE(fs::exists(video));
   std::vector<std::string> left;

@@ -1,9 +1,9 @@
 // The whole show offline at 60 frames a second, from the first frame to order 17: it ends by
 // itself, makes one frame per 1/60 s of song, and its key frames match the reference PNGs.
 // ZOT_UPDATE_REFERENCES=1 rewrites the references instead (look at them before committing).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -28,9 +28,9 @@ struct KeyFrame {
 };
 
 const KeyFrame kKeyFrames[] = {
-    {"00-opening", 0, 0},      {"01-sparks", 0, 40},     {"02-enter", 1, 32},   {"03-the", 2, 0},
-    {"04-game", 2, 32},        {"05-flight-a", 3, 16},   {"06-flight-b", 6, 40}, {"07-flight-c", 10, 20},
-    {"08-lens", 12, 32},       {"09-text", 13, 8},      {"10-rippled-text", 14, 32}, {"11-frozen", 16, 0},
+    {"00-opening", 0, 0}, {"01-sparks", 0, 40},   {"02-enter", 1, 32},         {"03-the", 2, 0},
+    {"04-game", 2, 32},   {"05-flight-a", 3, 16}, {"06-flight-b", 6, 40},      {"07-flight-c", 10, 20},
+    {"08-lens", 12, 32},  {"09-text", 13, 8},     {"10-rippled-text", 14, 32}, {"11-frozen", 16, 0},
 };
 constexpr int32_t kFps = 60;
 
@@ -85,9 +85,8 @@ class CountingSink final : public FrameSink {
 double secondsToEndOrder() {
   std::ifstream in("zotintro.xm", std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  openmpt_module* module =
-      openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr);
+  openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr,
+                                                              nullptr, nullptr, nullptr, nullptr);
   if (!module) return -1.0;
   double seconds = openmpt_module_set_position_order_row(module, kEndOrder, 0);
   openmpt_module_destroy(module);

@@ -188,9 +188,9 @@ TEST_F(IntroTest, EachComparisonReadsTheOrderAfresh) {
     bool quit;
   };
   const Case cases[] = {
-      {{2, 17}, 0, true},        // below 3: the second reading is the quit test
-      {{3, 11, 11}, 0, false},   // the song moved on between the first two readings
-      {{3, 10, 17}, 1, true},    // at 3 or above the third reading is the quit test
+      {{2, 17}, 0, true},       // below 3: the second reading is the quit test
+      {{3, 11, 11}, 0, false},  // the song moved on between the first two readings
+      {{3, 10, 17}, 1, true},   // at 3 or above the third reading is the quit test
       {{10, 10, 16}, 1, false},
   };
   for (const Case& c : cases) {

@@ -24,12 +24,14 @@ std::vector<Variant> variants() {
   const std::vector<uint32_t> rgbw = {kRed, kGreen, kBlue, kWhite};
   // Rows are stored bottom-up and padded to 4 bytes unless the height is negative.
   return {
-      {"1 bit", bmpFile(2, 2, 1, 0, {kBlack, kWhite}, {0x40, 0, 0, 0, 0x80, 0, 0, 0}), {kWhite, kBlack, kBlack, kWhite}},
+      {"1 bit",
+       bmpFile(2, 2, 1, 0, {kBlack, kWhite}, {0x40, 0, 0, 0, 0x80, 0, 0, 0}),
+       {kWhite, kBlack, kBlack, kWhite}},
       {"4 bits", bmpFile(2, 2, 4, 0, four, {0x23, 0, 0, 0, 0x01, 0, 0, 0}), rgbw},
       {"8 bits RLE", bmpFile(2, 2, 8, 1, four, {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1}), rgbw},
       {"16 bits", bmpFile(2, 2, 16, 0, {}, {0x1F, 0x00, 0xFF, 0x7F, 0x00, 0x7C, 0xE0, 0x03}), rgbw},
-      {"24 bits top-down",
-       bmpFile(2, -2, 24, 0, {}, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}), rgbw},
+      {"24 bits top-down", bmpFile(2, -2, 24, 0, {}, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}),
+       rgbw},
       {"32 bits", bmpFile(2, 2, 32, 0, {}, {255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0}), rgbw},
   };
 }
@@ -123,7 +125,8 @@ TEST(BmpVariantsTest, TruncatedOrForeignFilesAreRefused) {
   const std::vector<uint8_t> whole = variants()[5].file;
   for (size_t keep : {size_t{0}, size_t{10}, size_t{40}}) {
     std::string path = ::testing::TempDir() + "spine_short.bmp";
-    ASSERT_TRUE(writeFileBytes(path, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keep))));
+    ASSERT_TRUE(
+        writeFileBytes(path, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keep))));
     Bitmap bitmap;
     EXPECT_FALSE(findBitmap(path.c_str(), 0, 0, &bitmap)) << keep << " bytes";
     std::remove(path.c_str());

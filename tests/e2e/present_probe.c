@@ -7,19 +7,19 @@
 #include <string.h>
 #include <time.h>
 
-typedef void (*PresentFunction)(void *renderer);
+typedef void (*PresentFunction)(void* renderer);
 
-static FILE *presentLog;
+static FILE* presentLog;
 
 __attribute__((constructor)) static void openPresentLog(void) {
-  const char *path = getenv("ZOT_PRESENT_LOG");
+  const char* path = getenv("ZOT_PRESENT_LOG");
   if (path) presentLog = fopen(path, "w");
 }
 
-void SDL_RenderPresent(void *renderer) {
+void SDL_RenderPresent(void* renderer) {
   static PresentFunction real;
   if (!real) {
-    void *symbol = dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    void* symbol = dlsym(RTLD_NEXT, "SDL_RenderPresent");
     memcpy(&real, &symbol, sizeof real);
   }
   real(renderer);

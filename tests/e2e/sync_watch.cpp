@@ -11,12 +11,13 @@
 // is printed as "flight offset MS" (picture after sound > 0): whether the camera keeps to the
 // sound after dropouts.
 #include <X11/Xlib.h>
-#include <dirent.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <libopenmpt/libopenmpt.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <time.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -27,7 +28,6 @@
 #include <iterator>
 #include <string>
 #include <thread>
-#include <time.h>
 #include <vector>
 
 #include "tools/common/png_file.h"
@@ -39,9 +39,9 @@ constexpr int64_t kNsPerSecond = 1000000000;
 // 1 ms per read of the monitor: the small fragment also asks the sink to render only about
 // 1 ms ahead of play, so a sample reaches the recording within about 1 ms of being heard.
 constexpr int kReadFrames = 44;
-constexpr int kStripTop = 100;       // the polled strip: full width, rows 100 to 139
+constexpr int kStripTop = 100;  // the polled strip: full width, rows 100 to 139
 constexpr int kStripHeight = 40;
-constexpr double kJump = 0.04;       // a picture dropped in moves the strip's mean by far more
+constexpr double kJump = 0.04;         // a picture dropped in moves the strip's mean by far more
 constexpr double kSearchBefore = 0.3;  // seconds around the sound searched for the picture
 constexpr double kSearchAfter = 0.3;
 
@@ -88,8 +88,8 @@ void record(const char* source, std::atomic<bool>& stop, Recording& out, std::st
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.fragsize = kReadFrames * 2;
   int code = 0;
-  pa_simple* stream = pa_simple_new(nullptr, "sync_watch", PA_STREAM_RECORD, source, "monitor", &spec, nullptr, &attr,
-                                    &code);
+  pa_simple* stream =
+      pa_simple_new(nullptr, "sync_watch", PA_STREAM_RECORD, source, "monitor", &spec, nullptr, &attr, &code);
   if (!stream) {
     error = pa_strerror(code);
     return;
@@ -382,8 +382,7 @@ int main(int argc, char** argv) {
   std::vector<int16_t> song = renderSong(songFile, wanted, seconds + 5);
   if (!flightDir.empty()) flightStart = wanted.back();
   std::copy(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(cues.size()), cues.begin());
-  Signals signals{decimate(song, 8), decimate(recording.samples, 8),
-                  std::vector<float>(song.begin(), song.end()),
+  Signals signals{decimate(song, 8), decimate(recording.samples, 8), std::vector<float>(song.begin(), song.end()),
                   std::vector<float>(recording.samples.begin(), recording.samples.end())};
   int failures = 0;
   // The first cue is looked for near where the song began; each next one no earlier than its
@@ -422,15 +421,13 @@ int main(int argc, char** argv) {
       }
     }
     if (shownNs < 0) {
-      std::printf("cue %d:%d no picture change within %.0f ms of its sound\n", cue.order, cue.row,
-                  kSearchAfter * 1000);
+      std::printf("cue %d:%d no picture change within %.0f ms of its sound\n", cue.order, cue.row, kSearchAfter * 1000);
       ++failures;
       continue;
     }
     std::printf("cue %d:%d offset %.1f ms (sound at %.3f s of the recording, match %.2f, song lag %.1f ms)\n",
-                cue.order, cue.row, static_cast<double>(shownNs - heardNs) / 1e6,
-                static_cast<double>(heardAt) / kRate, score,
-                static_cast<double>(heardAt - cue.songFrame) * 1000 / kRate);
+                cue.order, cue.row, static_cast<double>(shownNs - heardNs) / 1e6, static_cast<double>(heardAt) / kRate,
+                score, static_cast<double>(heardAt - cue.songFrame) * 1000 / kRate);
   }
   if (!flightDir.empty()) {
     std::vector<double> capture = readCapture(flightDir);

@@ -41,11 +41,13 @@ uint32_t pixelAt(const Surface* surface, int32_t x, int32_t y) {
   return v;
 }
 
-void setPixel(Surface* surface, int32_t x, int32_t y, uint32_t pixel) { std::memcpy(surface->row(y) + x * 4, &pixel, 4); }
+void setPixel(Surface* surface, int32_t x, int32_t y, uint32_t pixel) {
+  std::memcpy(surface->row(y) + x * 4, &pixel, 4);
+}
 
 std::string makeTestFolder(const std::string& name) {
-  std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
-                                 ("fx_" + name + "_" + std::to_string(static_cast<long>(getpid())));
+  std::filesystem::path folder =
+      std::filesystem::path(testing::TempDir()) / ("fx_" + name + "_" + std::to_string(static_cast<long>(getpid())));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder.string();

@@ -30,7 +30,7 @@ uint32_t logoColor(int32_t x, int32_t y) {
          static_cast<uint32_t>((y * 2) & 0xFF) << 16;
 }
 
-const char* const kPictureNames[] = {"wubo-kezlogo.bmp", "enter.bmp", "the.bmp", "game.bmp",
+const char* const kPictureNames[] = {"wubo-kezlogo.bmp", "enter.bmp", "the.bmp",  "game.bmp",
                                      "viseur.bmp",       "txt.bmp",   "part1.bmp"};
 
 // The pictures, small where one colour will do (the loader scales them up).
@@ -136,7 +136,7 @@ TEST(FxStagePhases, SelectionAndStepCounts) {
 TEST_F(FxStageTest, WalkerStepsFollowTheOpeningClock) {
   std::fill(mask(), mask() + kScreenPixels, 0);
   for (int32_t x = 91; x < 300; ++x) mask()[151 * 320 + x] = 1;  // a stroke to the right
-  frame(0, 0, 1.0f);  // the first frame makes one step whatever the time
+  frame(0, 0, 1.0f);                                             // the first frame makes one step whatever the time
   EXPECT_EQ(tracePosition.x, 91);
   frame(0, 0, 1.0390625f);  // delta * 64 = 2.5
   EXPECT_EQ(tracePosition.x, 95);
@@ -197,9 +197,9 @@ TEST_F(FxStageTest, CuesDropTheirPictureOnEveryFrameOfTheirRow) {
   const struct {
     int32_t order, row;
     uint32_t canvas;
-  } steps[] = {{enter.order, enter.row, 0x636363}, {enter.order, enter.row, 0x636363},
+  } steps[] = {{enter.order, enter.row, 0x636363},     {enter.order, enter.row, 0x636363},
                {enter.order, enter.row + 1, 0x626262}, {the.order, the.row, 0x4F4F4F},
-               {the.order, the.row + 1, 0x4E4E4E},  {game.order, game.row, 0x3B3B3B},
+               {the.order, the.row + 1, 0x4E4E4E},     {game.order, game.row, 0x3B3B3B},
                {game.order, game.row, 0x3B3B3B}};
   float t = 2.0f;
   for (const auto& s : steps) {

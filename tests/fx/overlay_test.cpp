@@ -13,7 +13,7 @@ namespace {
 TEST(Overlay, FullScreenLeavesColumn319AndSaturates) {
   SurfacePtr target = makeSurface(320, 240);
   SurfacePtr picture = makeSurface(320, 240);
-  fillPixels(target.get(), 0x10C8C8C8u);  // 200 in each colour
+  fillPixels(target.get(), 0x10C8C8C8u);   // 200 in each colour
   fillPixels(picture.get(), 0x01640A00u);  // 100, 10, 0, top 1
   ASSERT_EQ(addOverlay(target.get(), picture.get(), 0, 0, 320, 240), S_OK);
   for (int32_t y : {0, 120, 239}) {

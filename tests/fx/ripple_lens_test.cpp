@@ -89,8 +89,8 @@ TEST_F(RippleLensTest, StampsAddWithEightBitWrap) {
 }
 
 TEST_F(RippleLensTest, FastStampMatchesReference) {
-  const int32_t positions[][2] = {{0, 0}, {46, 54}, {174, 86}, {219, 139}, {220, 140}, {250, 200},
-                                  {319, 239}, {320, 0}, {-30, -60}, {-100, 10}};
+  const int32_t positions[][2] = {{0, 0},     {46, 54},   {174, 86}, {219, 139}, {220, 140},
+                                  {250, 200}, {319, 239}, {320, 0},  {-30, -60}, {-100, 10}};
   for (const auto& p : positions) {
     clearDisplacementMaps();
     lens.stamp(p[0], p[1]);
@@ -119,10 +119,10 @@ TEST_F(RippleLensTest, ApplyTakesTheLinearIndexAroundThePicture) {
   SurfacePtr source = makeSurface(320, 240);
   SurfacePtr target = makeSurface(320, 240);
   fillRandom(source.get(), rng);
-  displacementY[0 * kScreenWidth + 5] = -3;      // row 0 comes back from row 237
-  displacementX[10 * kScreenWidth + 319] = 2;    // past a row's end: the next row's start
-  displacementY[239 * kScreenWidth + 7] = 1;     // past the last row: row 0
-  displacementX[0 * kScreenWidth + 0] = -1;      // before the first pixel: the last one
+  displacementY[0 * kScreenWidth + 5] = -3;    // row 0 comes back from row 237
+  displacementX[10 * kScreenWidth + 319] = 2;  // past a row's end: the next row's start
+  displacementY[239 * kScreenWidth + 7] = 1;   // past the last row: row 0
+  displacementX[0 * kScreenWidth + 0] = -1;    // before the first pixel: the last one
   ASSERT_EQ(lens.apply(target.get(), source.get()), S_OK);
   EXPECT_EQ(pixelAt(target.get(), 5, 0), pixelAt(source.get(), 5, 237));
   EXPECT_EQ(pixelAt(target.get(), 319, 10), pixelAt(source.get(), 1, 11));

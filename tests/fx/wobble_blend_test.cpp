@@ -65,7 +65,7 @@ TEST_F(WobbleBlendTest, ChannelMix) {
   struct Case {
     uint8_t f, g, want;
   };
-  const Case cases[] = {{255, 255, 253}, {255, 0, 126}, {0, 255, 126}, {202, 202, 200},
+  const Case cases[] = {{255, 255, 253}, {255, 0, 126},   {0, 255, 126}, {202, 202, 200},
                         {201, 201, 200}, {128, 128, 127}, {1, 1, 0},     {0, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(blendChannel(c.f, c.g), c.want);
@@ -88,9 +88,9 @@ TEST_F(WobbleBlendTest, ReadsPixelsAlreadyRewritten) {
   std::vector<int8_t> columns(320, -1), rows(240, 0);
   columns[0] = 0;
   wobblePixels(bits.data(), 1280, columns.data(), rows.data());
-  EXPECT_EQ(bits[0], 199);      // (200 + 200) * 100 / 201
-  EXPECT_EQ(bits[4], 198);      // (200 + 199) * 100 / 201, not 199 from the old left pixel
-  EXPECT_EQ(bits[8], 198);      // (200 + 198) * 100 / 201
+  EXPECT_EQ(bits[0], 199);  // (200 + 200) * 100 / 201
+  EXPECT_EQ(bits[4], 198);  // (200 + 199) * 100 / 201, not 199 from the old left pixel
+  EXPECT_EQ(bits[8], 198);  // (200 + 198) * 100 / 201
 }
 
 TEST_F(WobbleBlendTest, SamplesPastThePictureAreClampedAndUniformAreasFade) {

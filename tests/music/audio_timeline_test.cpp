@@ -24,10 +24,10 @@ TEST(AudioTimeline, EstimateNeverPassesWhatWasHandedOverNorGoesBack) {
   AudioTimeline timeline;
   timeline.reset(kRate, kLatency);
   timeline.handOver(0, 1024);
-  EXPECT_EQ(timeline.frameLeavingDevice(0), 0);            // still in the device's buffer
-  EXPECT_EQ(timeline.frameLeavingDevice(100000), 1023);    // a stalled callback holds it
-  timeline.handOver(110000, 1024);                         // a late callback: 512 by its own count
-  EXPECT_EQ(timeline.frameLeavingDevice(110000), 1023);    // but never backwards
+  EXPECT_EQ(timeline.frameLeavingDevice(0), 0);          // still in the device's buffer
+  EXPECT_EQ(timeline.frameLeavingDevice(100000), 1023);  // a stalled callback holds it
+  timeline.handOver(110000, 1024);                       // a late callback: 512 by its own count
+  EXPECT_EQ(timeline.frameLeavingDevice(110000), 1023);  // but never backwards
   EXPECT_EQ(timeline.frameLeavingDevice(130000), 1024 - kLatency + 882);
 }
 
@@ -43,12 +43,12 @@ TEST(AudioTimeline, TheSystemsQueueReportIsWhatPlaysBeforeTheCallback) {
   AudioTimeline timeline;
   timeline.reset(kRate, kLatency);
   int64_t handed = 0;
-  for (Step s : {Step{0, -1, 0}, Step{23220, 2000, 1024 - 2000 + 441},  // held at 0 until heard
-                 Step{46440, 1500, 2048 - 1500 + 441}, Step{69660, -1, 3072 - 1500 + 441},
-                 Step{92880, 1 << 30, 4096 - 1500 + 441},
-                 Step{116100, 1600, 5120 - 1600 + 441},  // median of 2000, 1500, 1600
-                 Step{139320, 100, 6144 - 1500 + 441},   // a stray report: the median holds
-                 Step{162540, 1550, 7168 - 1550 + 441}}) {
+  for (Step s :
+       {Step{0, -1, 0}, Step{23220, 2000, 1024 - 2000 + 441},  // held at 0 until heard
+        Step{46440, 1500, 2048 - 1500 + 441}, Step{69660, -1, 3072 - 1500 + 441},
+        Step{92880, 1 << 30, 4096 - 1500 + 441}, Step{116100, 1600, 5120 - 1600 + 441},  // median of 2000, 1500, 1600
+        Step{139320, 100, 6144 - 1500 + 441},  // a stray report: the median holds
+        Step{162540, 1550, 7168 - 1550 + 441}}) {
     timeline.handOver(s.callbackUs, 1024, s.reported);
     handed += 1024;
     EXPECT_EQ(timeline.frameLeavingDevice(s.callbackUs + 10000), std::max<int64_t>(0, s.expected)) << s.callbackUs;
@@ -81,8 +81,8 @@ TEST(AudioTimeline, FramesToldBySystemNeverFallBackNorRunPastTheSound) {
     int64_t aheadUs;
     int64_t expected;
   };
-  for (Case c : {Case{500, 0, 500}, Case{400, 0, 500},            // a later block placed later: held
-                 Case{1800, 0, 1800}, Case{5000, 0, 2047},        // not past the last frame handed
+  for (Case c : {Case{500, 0, 500}, Case{400, 0, 500},      // a later block placed later: held
+                 Case{1800, 0, 1800}, Case{5000, 0, 2047},  // not past the last frame handed
                  Case{5000, 20000, 2047 + 882}, Case{-1, 0, 2047 + 882}}) {
     EXPECT_EQ(timeline.frameToldBySystem(c.told, c.aheadUs), c.expected) << c.told << " " << c.aheadUs;
   }
@@ -99,8 +99,8 @@ TEST(AudioTimeline, PlaceIsTheLastChangeAtOrBeforeTheFrame) {
     int32_t order;
     int32_t row;
   };
-  for (Case c : {Case{0, 0, 0}, Case{999, 0, 0}, Case{1000, 0, 1}, Case{1999, 0, 1},
-                 Case{2000, 1, 0}, Case{1 << 30, 1, 0}}) {
+  for (Case c :
+       {Case{0, 0, 0}, Case{999, 0, 0}, Case{1000, 0, 1}, Case{1999, 0, 1}, Case{2000, 1, 0}, Case{1 << 30, 1, 0}}) {
     SongPlace place = timeline.placeAt(c.frame);
     EXPECT_EQ(place.order, c.order) << c.frame;
     EXPECT_EQ(place.row, c.row) << c.frame;

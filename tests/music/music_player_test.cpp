@@ -100,8 +100,7 @@ TEST_P(HeardPosition, EveryRowReportedWithinFiveMillisecondsOfBeingHeard) {
     ASSERT_EQ(order, starts[expected].order) << "at " << t << " us";
     ASSERT_EQ(row, starts[expected].row) << "at " << t << " us";
     int64_t heardUs = frameTimeUs(starts[expected].frame);
-    EXPECT_NEAR(static_cast<double>(t), static_cast<double>(heardUs), kTargetUs)
-        << "order " << order << " row " << row;
+    EXPECT_NEAR(static_cast<double>(t), static_cast<double>(heardUs), kTargetUs) << "order " << order << " row " << row;
     worstUs = std::max(worstUs, std::abs(t - heardUs));
   }
   RecordProperty("worst_us", static_cast<int>(worstUs));
@@ -119,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, HeardPosition,
                          [](const ::testing::TestParamInfo<DeviceCase>& param) {
                            return "period" + std::to_string(param.param.period) + "_queued" +
                                   std::to_string(param.param.queued) + "_jitter" +
-                                  std::to_string(param.param.jitterUs) + "us" + (param.param.reports ? "_reported" : "");
+                                  std::to_string(param.param.jitterUs) + "us" +
+                                  (param.param.reports ? "_reported" : "");
                          });
 
 // The platform's clock follows the song while a device plays it, and only then.
@@ -157,8 +157,8 @@ TEST_F(MusicFile, SilentPathFollowsTheClock) {
   ASSERT_EQ(player.play(), S_OK);
   const int64_t songEndUs = frameTimeUs(starts.back().frame);
   // Uneven steps, one of them a long one (as while the window is minimised).
-  for (int64_t t : {int64_t{0}, int64_t{1}, int64_t{119999}, int64_t{120000}, int64_t{2000000},
-                    int64_t{2000100}, songEndUs - 100, songEndUs + 5000000}) {
+  for (int64_t t : {int64_t{0}, int64_t{1}, int64_t{119999}, int64_t{120000}, int64_t{2000000}, int64_t{2000100},
+                    songEndUs - 100, songEndUs + 5000000}) {
     clock.set(123456 + t);
     int64_t frames = t * kRate / kMicrosecondsPerSecond;
     RowStart truth = rowOfFrame(starts, frames);

@@ -45,8 +45,14 @@ TEST_F(OfflineSongTest, PositionIsTheRowOfTheLastFrameRendered) {
     int32_t row;
   };
   const Case cases[] = {
-      {0, 0, 0},           {1, 0, 0},           {row, 0, 0},          {row + 1, 0, 1},
-      {16 * row, 0, 15},   {16 * row + 1, 1, 0}, {24 * row, 1, 7},    {24 * row + 1, 2, 0},
+      {0, 0, 0},
+      {1, 0, 0},
+      {row, 0, 0},
+      {row + 1, 0, 1},
+      {16 * row, 0, 15},
+      {16 * row + 1, 1, 0},
+      {24 * row, 1, 7},
+      {24 * row + 1, 2, 0},
       {40 * row - 1, 2, 15},
   };
   for (const Case& c : cases) {

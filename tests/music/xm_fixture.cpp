@@ -97,9 +97,7 @@ void putInstrument(std::vector<uint8_t>& out) {
 
 }  // namespace
 
-int64_t XmFixture::rowFrames(int mixRate) const {
-  return static_cast<int64_t>(speed) * mixRate * 5 / (2 * bpm);
-}
+int64_t XmFixture::rowFrames(int mixRate) const { return static_cast<int64_t>(speed) * mixRate * 5 / (2 * bpm); }
 
 std::vector<RowStart> rowStarts(const XmFixture& fixture, int mixRate) {
   std::vector<RowStart> starts;

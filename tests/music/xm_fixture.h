@@ -8,8 +8,8 @@
 // What the fixture holds: patterns of the given row counts, played in the given order, one
 // looped square-wave instrument struck on every pattern's first row of channel 1.
 struct XmFixture {
-  int speed = 6;    // ticks per row
-  int bpm = 125;    // 125 BPM at 44 100 Hz: 882 frames a tick
+  int speed = 6;  // ticks per row
+  int bpm = 125;  // 125 BPM at 44 100 Hz: 882 frames a tick
   int restartPosition = 0;
   std::vector<uint8_t> orders = {0, 1, 0};
   std::vector<int> patternRows = {16, 8};

@@ -30,9 +30,9 @@ TEST(ThinPath, DropsCornerPixelsAndTipsKeepsEnds) {
   const ThinCase cases[] = {
       {"straight line stays", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
       {"staircase corner goes", {{0, 0}, {1, 0}, {1, 1}, {2, 1}}, {{0, 0}, {1, 1}, {2, 1}}},
-      {"sharp turn loses its tip", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {2, 1}, {1, 1}, {0, 2}},
-       {{0, 0}, {1, 1}, {0, 2}}},
-      {"return onto a pixel keeps the later visit", {{0, 0}, {1, 0}, {2, 0}, {1, 0}, {1, 1}, {1, 2}},
+      {"sharp turn loses its tip", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {2, 1}, {1, 1}, {0, 2}}, {{0, 0}, {1, 1}, {0, 2}}},
+      {"return onto a pixel keeps the later visit",
+       {{0, 0}, {1, 0}, {2, 0}, {1, 0}, {1, 1}, {1, 2}},
        {{0, 0}, {1, 1}, {1, 2}}},
   };
   for (const ThinCase& c : cases) {

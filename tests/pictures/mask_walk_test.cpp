@@ -122,8 +122,8 @@ TEST_F(MaskWalk, FileIsAStandardEightBitPcxWithPalette) {
   EXPECT_EQ(file[3], 8);  // bits per pixel
   EXPECT_EQ(file[8] | file[9] << 8, 319);
   EXPECT_EQ(file[10] | file[11] << 8, 239);
-  EXPECT_EQ(file[65], 1);                      // one plane
-  EXPECT_EQ(file[66] | file[67] << 8, 320);    // bytes per line
+  EXPECT_EQ(file[65], 1);                    // one plane
+  EXPECT_EQ(file[66] | file[67] << 8, 320);  // bytes per line
   // The pixel data ends exactly where the palette marker and its 768 bytes begin.
   EXPECT_EQ(consumed, file.size() - 769);
   EXPECT_EQ(file[file.size() - 769], 0x0C);
@@ -187,8 +187,7 @@ TEST_F(MaskWalk, WalkerTracesEveryStrokeWholeThenRestsOutOfSight) {
 
   ASSERT_GT(stepsToFinish, 0);
   ASSERT_GT(stepsToRest, stepsToFinish);
-  std::printf("strokes %d, walk %d steps, resting after %d steps\n", (lastStroke + 1) / 2, stepsToFinish,
-              stepsToRest);
+  std::printf("strokes %d, walk %d steps, resting after %d steps\n", (lastStroke + 1) / 2, stepsToFinish, stepsToRest);
   EXPECT_GE(stepsToFinish, kEarliestFinish);
   EXPECT_LE(stepsToFinish, kLatestFinish);
   // At rest it circles in the corner, where a particle shows nothing (column 319 is never drawn).

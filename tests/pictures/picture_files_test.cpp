@@ -27,7 +27,7 @@ const PictureCase kShowPictures[] = {
 };
 
 const PictureCase kRoomTextures[] = {
-    {"tele.bmp", 256, 256}, {"metal.bmp", 256, 256}, {"mur.bmp", 256, 256},
+    {"tele.bmp", 256, 256},   {"metal.bmp", 256, 256}, {"mur.bmp", 256, 256},
     {"plafon.bmp", 256, 256}, {"tvset.bmp", 256, 256},
 };
 

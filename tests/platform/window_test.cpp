@@ -95,8 +95,7 @@ TEST(WindowTest, FullScreenLayoutKeepsTheShapeWithCrispIntegerUpscale) {
       {1920, 1080, 4, {240, 0, 1680, 1080}},  // bars left and right
       {1024, 768, 3, {0, 0, 1024, 768}},      // exact shape, 3x then linear
       {1280, 1024, 4, {0, 32, 1280, 992}},    // bars top and bottom
-      {640, 480, 2, {0, 0, 640, 480}},
-      {320, 240, 1, {0, 0, 320, 240}},
+      {640, 480, 2, {0, 0, 640, 480}},       {320, 240, 1, {0, 0, 320, 240}},
       {200, 100, 1, {33, 0, 166, 100}},  // smaller than the frame: never below 1
   };
   for (const Case& c : cases) {

@@ -25,20 +25,13 @@ struct Lcg {
     const uint32_t kind = next() % 16;
     const float ordinary = static_cast<float>(next() % 20001) / 1000.0f - 10.0f;
     switch (kind) {
-      case 0:
-        return std::numeric_limits<float>::infinity();
-      case 1:
-        return -std::numeric_limits<float>::infinity();
-      case 2:
-        return std::numeric_limits<float>::quiet_NaN();
-      case 3:
-        return ordinary * 1e30f;
-      case 4:
-        return ordinary * 1e-30f;
-      case 5:
-        return 0.0f;
-      default:
-        return ordinary;
+      case 0: return std::numeric_limits<float>::infinity();
+      case 1: return -std::numeric_limits<float>::infinity();
+      case 2: return std::numeric_limits<float>::quiet_NaN();
+      case 3: return ordinary * 1e30f;
+      case 4: return ordinary * 1e-30f;
+      case 5: return 0.0f;
+      default: return ordinary;
     }
   }
 };
@@ -79,10 +72,10 @@ TEST(HostileInput, NothingIsWrittenOutsideTheViewport) {
     for (uint16_t& index : indices) index = static_cast<uint16_t>(random.next() % (kVertices + 4));
     device->setRenderState(D3DRENDERSTATE_LIGHTING, round % 3 ? 1 : 0);
     device->beginScene();
-    EXPECT_EQ(device->drawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1,
-                                           vertices.data(), kVertices, indices.data(),
-                                           static_cast<uint32_t>(indices.size()), 0),
-              S_OK);
+    EXPECT_EQ(
+        device->drawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, vertices.data(),
+                                     kVertices, indices.data(), static_cast<uint32_t>(indices.size()), 0),
+        S_OK);
     device->endScene();
   }
   for (int32_t y = 0; y < kSize; ++y) {

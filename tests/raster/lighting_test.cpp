@@ -45,6 +45,7 @@ constexpr Vector kAbove = {0, 10, 0};
 TEST(Lighting, MatchesTheFixedFunctionFormula) {
   const float sixty = 0.5f;  // cos 60 degrees
   const LightingCase cases[] = {
+      // clang-format off
       {"global ambient alone", material(kBlack, {0.2f, 0.3f, 0.4f, 0}), 0x00804020u, false, {}, kUp,
        {0.2f * 128 / 255.0f, 0.3f * 64 / 255.0f, 0.4f * 32 / 255.0f}},
       {"white ambient saturates the stored ambient", material({0.5f, 0.5f, 0.5f, 0}, kWhite), 0x00FFFFFFu, false, {},
@@ -63,6 +64,7 @@ TEST(Lighting, MatchesTheFixedFunctionFormula) {
        pointLight(kAbove, kWhite, kBlack, 1, 0, 0), {0, 2, 0}, {0.6f, 0.6f, 0.6f}},
       {"sum clamped to one", material(kWhite, kWhite), 0x00FFFFFFu, true, pointLight(kAbove, kWhite, kWhite, 1, 0, 0),
        kUp, {1, 1, 1}},
+      // clang-format on
       {"emissive adds", material(kBlack, kBlack, {0.1f, 0.2f, 0.3f, 0}), 0, false, {}, kUp, {0.1f, 0.2f, 0.3f}},
   };
   for (const LightingCase& c : cases) {

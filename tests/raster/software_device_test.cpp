@@ -152,7 +152,8 @@ TEST(SoftwareDevice, ViewportScissorsGeometryAndTheTargetStaysUsableFor2D) {
   device->setViewport({8, 16, 32, 24, 0, 1});
   device->clear(0, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   // Far larger than the view on every side, crossing the near plane too.
-  const SceneVertex v[3] = {{-400, -300, 0.5f, 0, 0, 0, 0, 0}, {500, -300, 40, 0, 0, 0, 0, 0}, {0, 600, 3, 0, 0, 0, 0, 0}};
+  const SceneVertex v[3] = {
+      {-400, -300, 0.5f, 0, 0, 0, 0, 0}, {500, -300, 40, 0, 0, 0, 0, 0}, {0, 600, 3, 0, 0, 0, 0, 0}};
   const uint16_t i[3] = {0, 1, 2};
   device->beginScene();
   drawTriangles(device, v, 3, i, 3);
@@ -269,7 +270,8 @@ TEST(SoftwareDevice, GoldenIntersectingTrianglesInDepthOrder) {
   device->setTransform(D3DTRANSFORMSTATE_PROJECTION, kProjection);
   // Red leans away to the right, green leans away to the left: they cross at x = 0.
   const SceneVertex red[3] = {{-1.5f, -1, 2, 0, 0, 0, 0, 0}, {1.5f, -1, 6, 0, 0, 0, 0, 0}, {0, 1.4f, 4, 0, 0, 0, 0, 0}};
-  const SceneVertex green[3] = {{-1.5f, -1.2f, 6, 0, 0, 0, 0, 0}, {1.5f, -1.2f, 2, 0, 0, 0, 0, 0}, {0, 1.2f, 4, 0, 0, 0, 0, 0}};
+  const SceneVertex green[3] = {
+      {-1.5f, -1.2f, 6, 0, 0, 0, 0, 0}, {1.5f, -1.2f, 2, 0, 0, 0, 0, 0}, {0, 1.2f, 4, 0, 0, 0, 0, 0}};
   const uint16_t i[3] = {0, 1, 2};
   Material m{};
   device->clear(0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);

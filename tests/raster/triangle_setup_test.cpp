@@ -144,7 +144,8 @@ TEST(TriangleSetup, FastSpansGiveTheReferenceBytes) {
           RasterVertex v[3];
           for (RasterVertex& p : v) {
             p = {random.next() * 80 - 8, random.next() * 80 - 8, random.next(), 0.2f + random.next() * 2,
-                 random.next(), random.next(), random.next(), random.next() * 6 - 3, random.next() * 6 - 3};
+                 random.next(),          random.next(),          random.next(), random.next() * 6 - 3,
+                 random.next() * 6 - 3};
           }
           // Two triangles in three of one colour, white or not, as lit rooms give.
           if (t % 3 != 0) {

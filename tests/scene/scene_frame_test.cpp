@@ -57,9 +57,9 @@ TEST_F(SceneFrame, DrawClearsThenSetsWorldMaterialTextureAndDrawsEachMesh) {
   Mesh* five = addMesh(store, 5);
   Mesh* fourteen = addMesh(store, 14);  // material 14 mod 13 = 1, texture slot 14: none
   EXPECT_EQ(store.draw(&device), S_OK);
-  EXPECT_EQ(device.names(), (Names{"clear", "beginScene", "setTransform", "setMaterial", "setTexture",
-                                   "drawIndexedPrimitive", "setTransform", "setMaterial", "setTexture",
-                                   "drawIndexedPrimitive", "endScene"}));
+  EXPECT_EQ(device.names(),
+            (Names{"clear", "beginScene", "setTransform", "setMaterial", "setTexture", "drawIndexedPrimitive",
+                   "setTransform", "setMaterial", "setTexture", "drawIndexedPrimitive", "endScene"}));
   const DeviceCall& clear = device.calls[0];
   EXPECT_EQ(clear.index, 0u);
   EXPECT_EQ(clear.flags, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);

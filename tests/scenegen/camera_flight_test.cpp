@@ -17,11 +17,11 @@
 namespace {
 
 constexpr int32_t kFlightTicks = flight::kFlightTicks;  // song orders 3 to 10
-constexpr int32_t kTicksPerFrame = 80;      // 60 frames a second
-constexpr double kNearPlaneMargin = 1.2;    // the near plane is at 1
+constexpr int32_t kTicksPerFrame = 80;                  // 60 frames a second
+constexpr double kNearPlaneMargin = 1.2;                // the near plane is at 1
 constexpr double kEyeWallMargin = 1.5;
 constexpr double kMinimumTargetDistance = 4.0;
-constexpr double kClearSight = 6.0;         // free corridor straight ahead of the eye, at least
+constexpr double kClearSight = 6.0;  // free corridor straight ahead of the eye, at least
 constexpr Vec3 kUpHint{-3.0, -1.0, 5.0};
 
 struct Triangle {
@@ -191,9 +191,9 @@ TEST_F(SpiralFlight, EveryFrameLooksOutFromInsideTheRoom) {
     ok = ok && std::fabs(dot(view, normalize(kUpHint))) < 0.9;
     if (!ok) {
       ++failures;
-      ADD_FAILURE() << "tick " << ticks << ": eye (" << at.eye.x << ", " << at.eye.y << ", " << at.eye.z
-                    << ") target (" << at.target.x << ", " << at.target.y << ", " << at.target.z << ") sight "
-                    << sight << " nearest triangle " << nearest;
+      ADD_FAILURE() << "tick " << ticks << ": eye (" << at.eye.x << ", " << at.eye.y << ", " << at.eye.z << ") target ("
+                    << at.target.x << ", " << at.target.y << ", " << at.target.z << ") sight " << sight
+                    << " nearest triangle " << nearest;
     }
   }
   RecordProperty("nearest_triangle", std::to_string(nearestSeen));

@@ -18,10 +18,12 @@ constexpr int32_t kChangingOrdersWanted = 5;  // of the seven order starts insid
 
 TEST(FlightLooksMeasure, HistogramsGroupByTheirFirstFrame) {
   // Three looks: all black, all white, and half and half, which is 0.5 from each and opens no group.
+  // clang-format off
   const looks::Histogram black = [] { looks::Histogram h(looks::kHistogramBins, 0.0); h[0] = 1.0; return h; }();
   const looks::Histogram white = [] { looks::Histogram h(looks::kHistogramBins, 0.0); h[63] = 1.0; return h; }();
   const looks::Histogram half = [] { looks::Histogram h(looks::kHistogramBins, 0.0); h[0] = 0.5; h[63] = 0.5; return h; }();
   const looks::Histogram mostlyBlack = [] { looks::Histogram h(looks::kHistogramBins, 0.0); h[0] = 0.75; h[63] = 0.25; return h; }();
+  // clang-format on
   EXPECT_DOUBLE_EQ(looks::distance(black, white), 1.0);
   EXPECT_DOUBLE_EQ(looks::distance(black, half), 0.5);
   EXPECT_DOUBLE_EQ(looks::distance(black, mostlyBlack), 0.25);

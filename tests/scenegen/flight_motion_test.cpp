@@ -32,9 +32,7 @@ struct ViewAxes {
 };
 
 // The axes of a view matrix: right, up and view are its first three columns.
-ViewAxes axesOf(const Matrix& m) {
-  return {{m._11, m._21, m._31}, {m._12, m._22, m._32}, {m._13, m._23, m._33}};
-}
+ViewAxes axesOf(const Matrix& m) { return {{m._11, m._21, m._31}, {m._12, m._22, m._32}, {m._13, m._23, m._33}}; }
 
 // The view of every frame of the flight, as the show's camera path makes it from the committed file.
 std::vector<ViewAxes> flightViews() {

@@ -1,8 +1,8 @@
 // The generated scene file: same bytes as committed, read by the loader's rules as meant, imported by assimp.
-#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <assimp/Importer.hpp>
 
 #include <cmath>
 #include <cstdlib>
@@ -54,7 +54,6 @@ int runGenerator(const std::string& arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-
 int32_t totalFaces(const ReadScene& scene) {
   int32_t faces = 0;
   for (const ReadMesh& mesh : scene.meshes) faces += mesh.faceCount;
@@ -99,7 +98,7 @@ TEST(SpiralSceneFile, EveryElementReachesTheSceneAsMeant) {
   expectMeshesComplete(scene);
 
   // Material slots fill by shine lines; the show pairs slot numbers with these pictures, and slot 12 with none.
-  const char* pictures[13] = {"tele.bmp",   "tele.bmp",   "tele.bmp",  "metal.bmp", "metal.bmp", "mur.bmp", "plafon.bmp",
+  const char* pictures[13] = {"tele.bmp",   "tele.bmp",  "tele.bmp",  "metal.bmp", "metal.bmp", "mur.bmp", "plafon.bmp",
                               "plafon.bmp", "tvset.bmp", "tvset.bmp", "tvset.bmp", "tvset.bmp", ""};
   ASSERT_EQ(scene.materials.size(), 13u);
   for (size_t m = 0; m < 13; ++m) {
@@ -119,7 +118,8 @@ TEST(SpiralSceneFile, EveryElementReachesTheSceneAsMeant) {
   EXPECT_GE(totalFaces(scene), 8000);
   EXPECT_LE(totalFaces(scene), 12000);
   std::vector<int32_t> facesByMaterial(13, 0);
-  for (const ReadMesh& mesh : scene.meshes) facesByMaterial[static_cast<size_t>(mesh.materialRefs.at(0))] += mesh.faceCount;
+  for (const ReadMesh& mesh : scene.meshes)
+    facesByMaterial[static_cast<size_t>(mesh.materialRefs.at(0))] += mesh.faceCount;
   for (size_t m = 0; m < 13; ++m) EXPECT_GT(facesByMaterial[m], 0) << "material " << m;
 
   EXPECT_EQ(scene.cameraType, "Target");

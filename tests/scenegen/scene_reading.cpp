@@ -1,12 +1,12 @@
 // Strict reading of a scene file by the loader's word rules: word kinds, value patterns, and what reaches the scene.
 #include "tests/scenegen/scene_reading.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <algorithm>
 
 namespace {
 
@@ -21,8 +21,8 @@ struct Word {
   bool wholeNumber = false;  // the conversion used the whole word
 };
 
-constexpr const char* kIdentifiers[] = {"Phong", "Pyramidal", "Out", "Filter", "Spherical",
-                                        "Target", "Omni", "Spot", "Circle"};
+constexpr const char* kIdentifiers[] = {"Phong",  "Pyramidal", "Out",  "Filter", "Spherical",
+                                        "Target", "Omni",      "Spot", "Circle"};
 
 Word classify(std::string text, int32_t line, bool quoted) {
   Word w;
@@ -86,6 +86,7 @@ enum class Pattern { Block, Int, Int3, Float, Float3, String, Identifier, Indexe
 
 const std::map<std::string, Pattern>& knownKeywords() {
   static const std::map<std::string, Pattern> table = {
+      // clang-format off
       {"*SCENE", Pattern::Block}, {"*SCENE_FIRSTFRAME", Pattern::Int}, {"*SCENE_LASTFRAME", Pattern::Int},
       {"*SCENE_TICKSPERFRAME", Pattern::Int}, {"*SCENE_AMBIENT_STATIC", Pattern::Float3},
       {"*MATERIAL_LIST", Pattern::Block}, {"*MATERIAL_COUNT", Pattern::Int}, {"*MATERIAL", Pattern::Int},
@@ -108,6 +109,7 @@ const std::map<std::string, Pattern>& knownKeywords() {
       {"*CONTROL_ROT_TRACK", Pattern::Block}, {"*CONTROL_ROT_SAMPLE", Pattern::Rotation},
       {"*CONTROL_POS_BEZIER", Pattern::Block}, {"*CONTROL_BEZIER_POS_KEY", Pattern::Bezier},
       {"*NODE_NAME", Pattern::String}, {"*TIMEVALUE", Pattern::Int},
+      // clang-format on
   };
   return table;
 }
@@ -167,26 +169,18 @@ bool StrictReader::checkFace(size_t i) {
 size_t StrictReader::checkValues(size_t i, Pattern pattern) {
   const size_t v = i + 1;
   switch (pattern) {
-    case Pattern::Block:
-      return isText(v, "{") ? 1 : 0;
+    case Pattern::Block: return isText(v, "{") ? 1 : 0;
     case Pattern::Int:
       // "*MATERIAL n {" takes its number, then the block.
       if (words_[i].text == "*MATERIAL") return numbers(v, 1, Kind::Int) && isText(v + 1, "{") ? 2 : 0;
       return numbers(v, 1, Kind::Int) ? 1 : 0;
-    case Pattern::Int3:
-      return numbers(v, 3, Kind::Int) ? 3 : 0;
-    case Pattern::Float:
-      return numbers(v, 1, Kind::Float) ? 1 : 0;
-    case Pattern::Float3:
-      return numbers(v, 3, Kind::Float) ? 3 : 0;
-    case Pattern::String:
-      return isKind(v, Kind::String) ? 1 : 0;
-    case Pattern::Identifier:
-      return isKind(v, Kind::Identifier) ? 1 : 0;
-    case Pattern::IndexedVector:
-      return numbers(v, 1, Kind::Int) && numbers(v + 1, 3, Kind::Float) ? 4 : 0;
-    case Pattern::Rotation:
-      return numbers(v, 1, Kind::Int) && numbers(v + 1, 4, Kind::Float) ? 5 : 0;
+    case Pattern::Int3: return numbers(v, 3, Kind::Int) ? 3 : 0;
+    case Pattern::Float: return numbers(v, 1, Kind::Float) ? 1 : 0;
+    case Pattern::Float3: return numbers(v, 3, Kind::Float) ? 3 : 0;
+    case Pattern::String: return isKind(v, Kind::String) ? 1 : 0;
+    case Pattern::Identifier: return isKind(v, Kind::Identifier) ? 1 : 0;
+    case Pattern::IndexedVector: return numbers(v, 1, Kind::Int) && numbers(v + 1, 3, Kind::Float) ? 4 : 0;
+    case Pattern::Rotation: return numbers(v, 1, Kind::Int) && numbers(v + 1, 4, Kind::Float) ? 5 : 0;
     case Pattern::Bezier:
       // Tick, position, two tangents, then the key's flags, which the loader passes over.
       if (!numbers(v, 1, Kind::Int) || !numbers(v + 1, 9, Kind::Float)) return 0;

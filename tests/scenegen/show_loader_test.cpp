@@ -21,7 +21,9 @@ class KeepingBuilder : public SceneBuilder {
 
   void beginMesh() override { meshes.emplace_back(); }
   void setMaterialAmbient(int32_t, float, float, float) override {}
-  void setMaterialDiffuse(int32_t index, float r, float g, float b) override { diffuse.at(static_cast<size_t>(index)) = {r, g, b}; }
+  void setMaterialDiffuse(int32_t index, float r, float g, float b) override {
+    diffuse.at(static_cast<size_t>(index)) = {r, g, b};
+  }
   void setMaterialSpecular(int32_t, float, float, float) override {}
   void setMaterialPower(int32_t index, float) override { powered.at(static_cast<size_t>(index)) = true; }
   int32_t allocVertices(int32_t count) override {

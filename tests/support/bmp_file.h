@@ -70,4 +70,3 @@ inline std::vector<uint8_t> bmpFile24(int32_t width, int32_t height,
   }
   return bmpFile(width, height, 24, 0, {}, pixels);
 }
-

@@ -109,12 +109,9 @@ bool parseCaptureOptions(int argc, const char* const* argv, CaptureOptions* out,
 
 bool markReached(const ShowMark& mark, double seconds, int32_t order, int32_t row) {
   switch (mark.kind) {
-    case ShowMark::None:
-      return false;
-    case ShowMark::Seconds:
-      return seconds >= mark.seconds;
-    case ShowMark::SongPosition:
-      return order > mark.order || (order == mark.order && row >= mark.row);
+    case ShowMark::None: return false;
+    case ShowMark::Seconds: return seconds >= mark.seconds;
+    case ShowMark::SongPosition: return order > mark.order || (order == mark.order && row >= mark.row);
   }
   return false;
 }

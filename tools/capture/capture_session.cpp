@@ -103,7 +103,8 @@ Status CaptureSession::present(Surface& source, const Rect*) {
     writing = false;
     window->postQuit(128 + result.stoppedBy);
   }
-  if (!writing && result.stoppedBy == 0 && !sinkFailed && markReached(options.from, seconds, order, row)) writing = true;
+  if (!writing && result.stoppedBy == 0 && !sinkFailed && markReached(options.from, seconds, order, row))
+    writing = true;
   if (writing && markReached(options.to, seconds, order, row)) {
     writing = false;
     window->postQuit(0);

@@ -29,13 +29,13 @@ class FrameClock final : public Clock {
 };
 
 struct CaptureResult {
-  int32_t exitCode = 0;      // the show's own exit code, or nonzero when the output failed
-  int64_t framesShown = 0;   // frames the show made
-  int64_t framesWritten = 0; // frames that went into the output
-  int64_t songFrames = 0;    // audio frames rendered
+  int32_t exitCode = 0;       // the show's own exit code, or nonzero when the output failed
+  int64_t framesShown = 0;    // frames the show made
+  int64_t framesWritten = 0;  // frames that went into the output
+  int64_t songFrames = 0;     // audio frames rendered
   int32_t lastOrder = 0;
   int32_t lastRow = 0;
-  int32_t stoppedBy = 0;     // the signal that stopped the capture early, or 0
+  int32_t stoppedBy = 0;  // the signal that stopped the capture early, or 0
   std::string error;
 };
 

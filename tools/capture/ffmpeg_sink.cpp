@@ -160,9 +160,11 @@ bool FfmpegSink::begin(int32_t width, int32_t height, int32_t fps, int32_t sampl
     return false;
   }
   encoderLog = memfd_create("ffmpeg-messages", MFD_CLOEXEC);
+  // clang-format off
   std::vector<std::string> args = {"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "rawvideo",
                                    "-pix_fmt", "bgr0", "-s", std::to_string(width) + "x" + std::to_string(height),
                                    "-r", std::to_string(fps), "-i", "-"};
+  // clang-format on
   if (webm) {
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "24", "-row-mt", "1", "-pix_fmt", "yuv420p"});
   } else {
@@ -182,7 +184,8 @@ bool FfmpegSink::begin(int32_t width, int32_t height, int32_t fps, int32_t sampl
 bool FfmpegSink::writeFrame(const uint8_t* bgrx, int32_t pitch, std::string* error) {
   size_t rowBytes = static_cast<size_t>(frameWidth) * 4;
   bool ok = true;
-  for (int32_t y = 0; y < frameHeight && ok; ++y) ok = writeAll(videoPipe, bgrx + static_cast<size_t>(y) * pitch, rowBytes);
+  for (int32_t y = 0; y < frameHeight && ok; ++y)
+    ok = writeAll(videoPipe, bgrx + static_cast<size_t>(y) * pitch, rowBytes);
   // ffmpeg goes on reading after its output has failed; what it says shows it at once.
   std::string log = readLog(encoderLog);
   if (ok && (log.empty() || systemReasonIn(log).empty())) return true;
@@ -213,8 +216,8 @@ bool FfmpegSink::finish(std::string* error) {
     return false;
   }
   bool webm = container == Container::WebM;
-  std::vector<std::string> mux = {"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", videoPath, "-i", audioPath,
-                                  "-c:v", "copy"};
+  std::vector<std::string> mux = {"ffmpeg",  "-nostdin", "-y",      "-loglevel", "error", "-i",
+                                  videoPath, "-i",       audioPath, "-c:v",      "copy"};
   if (webm) {
     mux.insert(mux.end(), {"-c:a", "libopus", "-b:a", "160k"});
   } else {
@@ -232,6 +235,8 @@ bool FfmpegSink::finish(std::string* error) {
   }
   removeTemporaries();
   std::remove(muxPath.c_str());
+  // clang-format off
   if (!ok) *error = renameReason.empty() ? failure("ffmpeg could not mux the sound in") : "cannot write " + outPath + ": " + renameReason;
+  // clang-format on
   return ok;
 }

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "app/show_names.h"
+#include "platform/message_box.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_session.h"
 #include "tools/capture/contact_sheet_sink.h"
 #include "tools/capture/ffmpeg_sink.h"
 #include "tools/capture/png_folder_sink.h"
-#include "platform/message_box.h"
 
 namespace {
 
@@ -43,14 +43,10 @@ void catchStopSignals() {
 
 std::unique_ptr<FrameSink> makeSink(OutputKind kind, const std::string& out, double sheetEvery) {
   switch (kind) {
-    case OutputKind::ContactSheet:
-      return std::make_unique<ContactSheetSink>(out, sheetEvery);
-    case OutputKind::Mp4:
-      return std::make_unique<FfmpegSink>(out, FfmpegSink::Container::Mp4);
-    case OutputKind::WebM:
-      return std::make_unique<FfmpegSink>(out, FfmpegSink::Container::WebM);
-    case OutputKind::PngFolder:
-      break;
+    case OutputKind::ContactSheet: return std::make_unique<ContactSheetSink>(out, sheetEvery);
+    case OutputKind::Mp4: return std::make_unique<FfmpegSink>(out, FfmpegSink::Container::Mp4);
+    case OutputKind::WebM: return std::make_unique<FfmpegSink>(out, FfmpegSink::Container::WebM);
+    case OutputKind::PngFolder: break;
   }
   return std::make_unique<PngFolderSink>(out);
 }

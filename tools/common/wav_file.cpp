@@ -76,7 +76,8 @@ bool WavFile::close() {
   makeHeader(header, rate, dataBytes);
   // Flushed first: what is still buffered is where a full disk shows.
   bool ok = (std::fflush(file) == 0 && std::fseek(file, 0, SEEK_SET) == 0 &&
-             std::fwrite(header, 1, sizeof header, file) == sizeof header) || failed(&failure);
+             std::fwrite(header, 1, sizeof header, file) == sizeof header) ||
+            failed(&failure);
   ok = (std::fclose(file) == 0 || failed(&failure)) && ok;
   file = nullptr;
   return ok;

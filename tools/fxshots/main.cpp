@@ -27,8 +27,8 @@ struct Shot {
 // The frames worth a look: the trace early and late, each cue, the smear between cues, the
 // logo, the lens, the burnt-in text, the rippled text and the frozen end.
 constexpr Shot kShots[] = {
-    {0, 4}, {0, 24}, {0, 60}, {1, 16}, {1, 32}, {1, 40}, {2, 0}, {2, 16}, {2, 32}, {2, 48},
-    {11, 8}, {12, 8}, {12, 40}, {13, 2}, {13, -1}, {14, 8}, {14, 40}, {16, -1},
+    {0, 4},  {0, 24}, {0, 60}, {1, 16},  {1, 32}, {1, 40},  {2, 0},  {2, 16},  {2, 32},
+    {2, 48}, {11, 8}, {12, 8}, {12, 40}, {13, 2}, {13, -1}, {14, 8}, {14, 40}, {16, -1},
 };
 
 // Orders have the lengths of their patterns, read from the song.

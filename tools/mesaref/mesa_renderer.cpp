@@ -11,10 +11,12 @@ namespace {
 // Our clip space to GL's: depth 0..w becomes -w..w, and the picture moves half a pixel right
 // and down, since GL samples pixel centres at half-integers and our device at integers.
 Matrix glProjection(const Matrix& projection, int32_t width, int32_t height) {
+  // clang-format off
   const Matrix toGl = {1, 0, 0, 0,  //
                        0, 1, 0, 0,  //
                        0, 0, 2, 0,  //
                        1.0f / static_cast<float>(width), -1.0f / static_cast<float>(height), -1, 1};
+  // clang-format on
   return multiply(projection, toGl);
 }
 

@@ -123,7 +123,8 @@ void stampLine(Mask* mask, float x0, float y0, float x1, float y1, float halfWid
   const int32_t left = std::max(0, static_cast<int32_t>(std::floor(std::min(x0, x1) - halfWidth - 1.0f)));
   const int32_t right = std::min(mask->width - 1, static_cast<int32_t>(std::ceil(std::max(x0, x1) + halfWidth + 1.0f)));
   const int32_t top = std::max(0, static_cast<int32_t>(std::floor(std::min(y0, y1) - halfWidth - 1.0f)));
-  const int32_t bottom = std::min(mask->height - 1, static_cast<int32_t>(std::ceil(std::max(y0, y1) + halfWidth + 1.0f)));
+  const int32_t bottom =
+      std::min(mask->height - 1, static_cast<int32_t>(std::ceil(std::max(y0, y1) + halfWidth + 1.0f)));
   const float vx = x1 - x0;
   const float vy = y1 - y0;
   const float lengthSquared = vx * vx + vy * vy;

@@ -20,14 +20,19 @@ constexpr float kDimBelow = 0.2f;      // what is left of the grid under the low
 constexpr uint32_t kSeed = 0x2000u;
 
 constexpr GradientStop kChrome[] = {
-    {0.00f, {255, 255, 255}}, {0.12f, {205, 232, 255}}, {0.46f, {60, 110, 215}}, {0.50f, {12, 16, 60}},
+    {0.00f, {255, 255, 255}}, {0.12f, {205, 232, 255}}, {0.46f, {60, 110, 215}},  {0.50f, {12, 16, 60}},
     {0.53f, {110, 52, 36}},   {0.60f, {210, 120, 60}},  {0.84f, {255, 214, 140}}, {1.00f, {255, 250, 232}},
 };
 constexpr GradientStop kNeon[] = {
-    {0.00f, {255, 245, 255}}, {0.35f, {255, 120, 230}}, {0.70f, {170, 60, 255}}, {1.00f, {90, 200, 255}},
+    {0.00f, {255, 245, 255}},
+    {0.35f, {255, 120, 230}},
+    {0.70f, {170, 60, 255}},
+    {1.00f, {90, 200, 255}},
 };
 constexpr GradientStop kSun[] = {
-    {0.00f, {255, 236, 110}}, {0.45f, {255, 140, 70}}, {1.00f, {235, 30, 150}},
+    {0.00f, {255, 236, 110}},
+    {0.45f, {255, 140, 70}},
+    {1.00f, {235, 30, 150}},
 };
 
 float big(float v) { return v * static_cast<float>(kScale); }
@@ -171,8 +176,8 @@ Image makeLogoPicture(TextRenderer* text) {
   constexpr float kZotTop = 80.0f;
   constexpr float kZotBaseline = 138.0f;
   Mask zot(image.width, image.height);
-  text->drawCentred(&zot, FontStyle::sansBoldOblique, 80 * kScale, "ZOT!", big(kWidth / 2.0f - 4.0f),
-                    big(kZotBaseline), big(1.0f));
+  text->drawCentred(&zot, FontStyle::sansBoldOblique, 80 * kScale, "ZOT!", big(kWidth / 2.0f - 4.0f), big(kZotBaseline),
+                    big(1.0f));
   paintLettering(&image, zot, big(kZotTop), big(kZotBaseline), kChrome, 8, {150, 40, 200}, {235, 245, 255});
 
   constexpr float kPartyTop = 150.0f;

@@ -43,9 +43,9 @@ std::vector<uint8_t> encodePcx(const IndexedPicture& picture) {
   put16(&out, 10, static_cast<uint32_t>(picture.height - 1));
   put16(&out, 12, 72);
   put16(&out, 14, 72);
-  out[65] = 1;  // planes
+  out[65] = 1;                                            // planes
   put16(&out, 66, static_cast<uint32_t>(picture.width));  // bytes per line (width is even)
-  put16(&out, 68, 1);                                      // palette is colour
+  put16(&out, 68, 1);                                     // palette is colour
   put16(&out, 70, static_cast<uint32_t>(picture.width));
   put16(&out, 72, static_cast<uint32_t>(picture.height));
   for (int32_t y = 0; y < picture.height; ++y) {

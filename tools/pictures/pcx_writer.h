@@ -9,8 +9,8 @@
 struct IndexedPicture {
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<uint8_t> indices;             // width * height, rows top to bottom
-  std::array<uint8_t, 768> palette{};       // R, G, B per index
+  std::vector<uint8_t> indices;        // width * height, rows top to bottom
+  std::array<uint8_t, 768> palette{};  // R, G, B per index
 };
 
 // The whole file's bytes. Runs stay inside a line and hold at most 63 bytes; values of 192 and

@@ -1,7 +1,6 @@
 // Writes every picture the show loads, and the tracer mask, into one folder.
 #include "pictures.h"
 
-
 #include "bmp_writer.h"
 #include "mask_drawing.h"
 #include "pcx_writer.h"
@@ -10,8 +9,8 @@
 #include "tools/common/file_bytes.h"
 
 const char* const kPictureFiles[13] = {
-    "wubo-kezlogo.bmp", "enter.bmp", "the.bmp",   "game.bmp",   "txt.bmp",    "viseur.bmp", "part1.bmp",
-    "tele.bmp",         "metal.bmp", "mur.bmp",   "plafon.bmp", "tvset.bmp",  "mask.pcx",
+    "wubo-kezlogo.bmp", "enter.bmp", "the.bmp", "game.bmp",   "txt.bmp",   "viseur.bmp", "part1.bmp",
+    "tele.bmp",         "metal.bmp", "mur.bmp", "plafon.bmp", "tvset.bmp", "mask.pcx",
 };
 
 namespace {

@@ -9,11 +9,11 @@
 #include "image.h"
 
 struct SoftTextureLook {
-  Rgb base;           // the material's colour
-  Rgb tint;           // what the broad patches drift towards
-  float tintAmount;   // 0..1: how far the strongest patch goes
-  float shade;        // brightness swing around 1, either way (0.06 = +-6 %)
-  int32_t cells;      // noise cells across the picture: the size of the broadest patches
+  Rgb base;          // the material's colour
+  Rgb tint;          // what the broad patches drift towards
+  float tintAmount;  // 0..1: how far the strongest patch goes
+  float shade;       // brightness swing around 1, either way (0.06 = +-6 %)
+  int32_t cells;     // noise cells across the picture: the size of the broadest patches
   uint32_t seed;
 };
 

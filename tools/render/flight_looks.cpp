@@ -100,7 +100,8 @@ double meanFrameDifference(RoomSession& session, int32_t framesPerSecond, double
     const double t = static_cast<double>(n) / framesPerSecond;
     drawAt(session, t);
     for (int32_t y = 0; y < frame.height(); ++y) {
-      std::copy_n(frame.row(y), rowBytes, current.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y)));
+      std::copy_n(frame.row(y), rowBytes,
+                  current.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y)));
     }
     if (!previous.empty()) {
       uint64_t total = 0;

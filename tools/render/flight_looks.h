@@ -39,8 +39,8 @@ struct OrderChange {
 };
 
 struct FlightLooks {
-  std::vector<Group> groups;  // over frames at kFramesPerSecond from the flight's start
-  std::vector<int32_t> membership;  // each of those frames' group
+  std::vector<Group> groups;              // over frames at kFramesPerSecond from the flight's start
+  std::vector<int32_t> membership;        // each of those frames' group
   std::vector<OrderChange> orderChanges;  // every order start inside the flight
 };
 

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   const looks::FlightLooks measured = looks::measureFlight(session);
   std::printf("groups (frames at %.0f a second):\n", looks::kFramesPerSecond);
   for (const looks::Group& g : measured.groups) {
-    std::printf("  from %5.1f s: %5.1f s\n", g.firstFrame / looks::kFramesPerSecond, g.frames / looks::kFramesPerSecond);
+    std::printf("  from %5.1f s: %5.1f s\n", g.firstFrame / looks::kFramesPerSecond,
+                g.frames / looks::kFramesPerSecond);
   }
   std::printf("frame by frame (a letter a group, a space at each order start):\n  ");
   for (size_t f = 0; f < measured.membership.size(); ++f) {
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     double largest = 0.0;
     double largestAt = 0.0;
     const double mean = looks::meanFrameDifference(session, 60, &largest, &largestAt);
-    std::printf("consecutive frames at 60 a second: mean %.2f levels, largest %.2f at %.2f s\n", mean, largest, largestAt);
+    std::printf("consecutive frames at 60 a second: mean %.2f levels, largest %.2f at %.2f s\n", mean, largest,
+                largestAt);
   }
   closeRoom(&session);
   return 0;

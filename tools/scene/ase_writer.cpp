@@ -28,13 +28,22 @@ struct RoomMaterial {
 // Each space has its own colours: cold steel at the entrance, a warm ramp, a black hall of screens, a green
 // machine gallery, the purple party hall with its magenta floor and red stage.
 constexpr RoomMaterial kMaterials[kRoomMaterialCount] = {
-    {.name = "Ecran", .bitmap = "tele.bmp", .diffuse = {0.80, 0.86, 0.95}, .specular = 0.90, .shine = 0.40, .glows = true},
+    {.name = "Ecran",
+     .bitmap = "tele.bmp",
+     .diffuse = {0.80, 0.86, 0.95},
+     .specular = 0.90,
+     .shine = 0.40,
+     .glows = true},
     {.name = "Voyant vert", .bitmap = "tele.bmp", .diffuse = {0.30, 1.00, 0.40}, .specular = 0.90, .shine = 0.40},
     {.name = "Ecran rose", .bitmap = "tele.bmp", .diffuse = {1.00, 0.42, 0.80}, .specular = 0.90, .shine = 0.40},
     {.name = "Acier", .bitmap = "metal.bmp", .diffuse = {0.42, 0.55, 0.90}, .specular = 0.80, .shine = 0.55},
     {.name = "Baie", .bitmap = "metal.bmp", .diffuse = {0.45, 0.62, 0.55}, .specular = 0.85, .shine = 0.60},
     {.name = "Mur rampe", .bitmap = "mur.bmp", .diffuse = {1.00, 0.78, 0.50}, .specular = 0.20, .shine = 0.10},
-    {.name = "Plafond et tables", .bitmap = "plafon.bmp", .diffuse = {0.92, 0.86, 0.74}, .specular = 0.10, .shine = 0.10},
+    {.name = "Plafond et tables",
+     .bitmap = "plafon.bmp",
+     .diffuse = {0.92, 0.86, 0.74},
+     .specular = 0.10,
+     .shine = 0.10},
     {.name = "Sol", .bitmap = "plafon.bmp", .diffuse = {0.62, 0.60, 0.58}, .specular = 0.30, .shine = 0.20},
     {.name = "Noir", .bitmap = "tvset.bmp", .diffuse = {0.20, 0.20, 0.26}, .specular = 0.60, .shine = 0.35},
     {.name = "Mur machines", .bitmap = "tvset.bmp", .diffuse = {0.30, 0.72, 0.42}, .specular = 0.40, .shine = 0.25},
@@ -120,13 +129,12 @@ void writeNodeTm(TextOut& out, const char* name, const NodeFrame& frame) {
   out.line(1, "}");
 }
 
-NodeFrame unrotatedFrame(const Vec3& position) {
-  return {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, position};
-}
+NodeFrame unrotatedFrame(const Vec3& position) { return {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, position}; }
 
 Vec3 faceNormal(const BuiltMesh& mesh, const MeshFace& face) {
   const Vec3& a = mesh.positions[static_cast<size_t>(face.a)];
-  return normalize(cross(mesh.positions[static_cast<size_t>(face.b)] - a, mesh.positions[static_cast<size_t>(face.c)] - a));
+  return normalize(
+      cross(mesh.positions[static_cast<size_t>(face.b)] - a, mesh.positions[static_cast<size_t>(face.c)] - a));
 }
 
 void writeMesh(TextOut& out, const BuiltMesh& mesh, const Vec3& offset) {

@@ -68,7 +68,9 @@ const Vec3 kScreenWallCentre{kScreenRadius, 0.0, (kScreenBottom + kScreenTop) * 
 
 // Order 7, the breakdown: on the balcony, almost still, the view panning from the tables below across the hall
 // to the stage.
-Vec3 balconyEye(double u) { return lerp(Vec3{-21.7, 1.5, kBalconyFloor + 2.4}, Vec3{-21.3, 0.3, kBalconyFloor + 2.3}, ease(u)); }
+Vec3 balconyEye(double u) {
+  return lerp(Vec3{-21.7, 1.5, kBalconyFloor + 2.4}, Vec3{-21.3, 0.3, kBalconyFloor + 2.3}, ease(u));
+}
 Vec3 balconyTarget(double u) { return lerp(Vec3{2.0, -14.0, 1.0}, Vec3{23.0, 0.0, 6.0}, u); }
 
 // Order 8, the drop: down in the hall, low along the aisle between the tables towards the stage.

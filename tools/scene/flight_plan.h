@@ -10,7 +10,7 @@ namespace flight {
 constexpr int32_t kTicksPerSecond = 4800;
 constexpr int32_t kFirstOrder = kFirst3DOrder;
 constexpr int32_t kOrderCount = kFirstClosingOrder - kFirst3DOrder;  // orders 3 to 10
-constexpr int32_t kOrderTicks = 36864;  // 7.68 s
+constexpr int32_t kOrderTicks = 36864;                               // 7.68 s
 constexpr int32_t kRowTicks = kOrderTicks / kRowsPerOrder;
 constexpr int32_t kFlightTicks = kOrderCount * kOrderTicks;
 

@@ -47,11 +47,11 @@ void addBox(BuiltMesh& mesh, const BoxFrame& box, uint32_t hiddenSides) {
     Vec3 t;
   };
   const Side sides[6] = {
-      {box.halfW * -1.0, box.halfV, box.halfU},  // bottom
-      {box.halfW, box.halfU, box.halfV},         // top
-      {box.halfV * -1.0, box.halfU, box.halfW},  // front
-      {box.halfU, box.halfV, box.halfW},         // right
-      {box.halfV, box.halfU * -1.0, box.halfW},  // back
+      {box.halfW * -1.0, box.halfV, box.halfU},         // bottom
+      {box.halfW, box.halfU, box.halfV},                // top
+      {box.halfV * -1.0, box.halfU, box.halfW},         // front
+      {box.halfU, box.halfV, box.halfW},                // right
+      {box.halfV, box.halfU * -1.0, box.halfW},         // back
       {box.halfU * -1.0, box.halfV * -1.0, box.halfW},  // left
   };
   for (uint32_t k = 0; k < 6; ++k) {

@@ -97,7 +97,9 @@ double shadeHall(const Vec3& p, const Vec3& n) {
 }
 
 // Stage: bright, lit from the front and above.
+// clang-format off
 double shadeStage(const Vec3&, const Vec3& n) { return std::clamp(0.35 + 0.65 * lambert(n, Vec3{-1.0, 0.0, 1.2}), 0.0, 1.0); }
+// clang-format on
 
 // Screens that are not glowing still read as lit through: full brightness.
 double shadeFull(const Vec3&, const Vec3&) { return 1.0; }
@@ -110,9 +112,7 @@ double rampOf(double angle) {
 }
 
 // Normal of the floor surface at angle, pointing up (ignoring the slow inward wind).
-Vec3 floorNormal(double angle) {
-  return normalize(kUp * centreRadius(angle) - tangentAxis(angle) * rampOf(angle));
-}
+Vec3 floorNormal(double angle) { return normalize(kUp * centreRadius(angle) - tangentAxis(angle) * rampOf(angle)); }
 
 int32_t columnsOf(const Space& s) {
   return std::max(1, static_cast<int32_t>(std::lround(radians(s.toDegrees - s.fromDegrees) / kSweepStep)));
@@ -318,7 +318,8 @@ std::vector<ShadedMesh> buildRacks() {
       const Vec3 facing = radialAxis(a) * -side;
       const Vec3 along = tangentAxis(a);
       const Vec3 back = passagePoint(a, side * s.halfWidth, 1.6);
-      addBox(racks, {back + facing * (depth * 0.5), facing * (depth * 0.5), along * 0.9, kUp * 1.6}, kBoxBottom | kBoxLeft);
+      addBox(racks, {back + facing * (depth * 0.5), facing * (depth * 0.5), along * 0.9, kUp * 1.6},
+             kBoxBottom | kBoxLeft);
       const Vec3 face = back + facing * (depth + 0.02);
       for (const double h : {-1.0, 0.0, 1.0}) {
         const Vec3 c = face + kUp * h;
@@ -342,7 +343,8 @@ ShadedMesh buildHallWall() {
   const int32_t first = static_cast<int32_t>(mesh.positions.size());
   for (int32_t i = 0; i <= kHallSides; ++i) {
     const double a = 2.0 * std::numbers::pi * i / kHallSides;
-    for (const double z : rows) addVertex(mesh, hallPoint(a, kHallRadius, z), radialAxis(a) * -1.0, a * 6.0, z * kMappingScale);
+    for (const double z : rows)
+      addVertex(mesh, hallPoint(a, kHallRadius, z), radialAxis(a) * -1.0, a * 6.0, z * kMappingScale);
   }
   for (int32_t i = 0; i < kHallSides; ++i) {
     for (int32_t j = 0; j < 5; ++j) {
@@ -360,7 +362,8 @@ BuiltMesh buildDisc(const char* name, int32_t material, double z, bool facingUp)
   const Vec3 normal = kUp * (facingUp ? 1.0 : -1.0);
   for (int32_t i = 0; i <= kHallSides; ++i) {
     const double a = 2.0 * std::numbers::pi * i / kHallSides;
-    for (const double r : rings) addVertex(mesh, hallPoint(a, std::max(r, 0.01), z), normal, r * std::cos(a) * 0.1, r * std::sin(a) * 0.1);
+    for (const double r : rings)
+      addVertex(mesh, hallPoint(a, std::max(r, 0.01), z), normal, r * std::cos(a) * 0.1, r * std::sin(a) * 0.1);
   }
   for (int32_t i = 0; i < kHallSides; ++i) {
     for (int32_t j = 0; j < 4; ++j) {
@@ -400,8 +403,8 @@ ShadedMesh buildSpeakers() {
   BuiltMesh mesh{"Enceintes", kBlack, {}, {}, {}, {}};
   for (const double side : {-1.0, 1.0}) {
     const double a = side * (kScreenHalfAngle + 3.5 * kDegree);
-    addBox(mesh, {hallPoint(a, kHallRadius - 2.2, kStageHeight + 2.6), radialAxis(a) * 1.0, tangentAxis(a) * 1.1,
-                  kUp * 2.6},
+    addBox(mesh,
+           {hallPoint(a, kHallRadius - 2.2, kStageHeight + 2.6), radialAxis(a) * 1.0, tangentAxis(a) * 1.1, kUp * 2.6},
            kBoxBottom);
   }
   return {std::move(mesh), shadeStage};
@@ -421,9 +424,9 @@ std::vector<ShadedMesh> buildScreenWall() {
   for (int32_t c = 0; c < kColumns; ++c) {
     const double l = a0 + (a1 - a0) * c / kColumns;
     const double r = a0 + (a1 - a0) * (c + 1) / kColumns;
-    addFlatQuadFacing(frame, hallPoint(l, kScreenRadius + 0.3, bottom - 0.4), hallPoint(r, kScreenRadius + 0.3, bottom - 0.4),
-                      hallPoint(r, kScreenRadius + 0.3, top + 0.4), hallPoint(l, kScreenRadius + 0.3, top + 0.4),
-                      radialAxis((l + r) * 0.5) * -1.0, 1);
+    addFlatQuadFacing(frame, hallPoint(l, kScreenRadius + 0.3, bottom - 0.4),
+                      hallPoint(r, kScreenRadius + 0.3, bottom - 0.4), hallPoint(r, kScreenRadius + 0.3, top + 0.4),
+                      hallPoint(l, kScreenRadius + 0.3, top + 0.4), radialAxis((l + r) * 0.5) * -1.0, 1);
     for (int32_t row = 0; row < kRows; ++row) {
       const double gap = 0.12;
       const double z0 = bottom + (top - bottom) * row / kRows + gap;
@@ -456,7 +459,9 @@ std::vector<ShadedMesh> buildTables() {
       const double yc = side * (y0 + y1) * 0.5;
       const double half = (y1 - y0) * 0.5;
       addBox(tables, {{x, yc, kTableHeight - 0.03}, {kTableHalfDepth, 0.0, 0.0}, {0.0, half, 0.0}, {0.0, 0.0, 0.03}});
+      // clang-format off
       addBox(tables, {{x, yc, kTableHeight * 0.5}, {0.04, 0.0, 0.0}, {0.0, half - 0.1, 0.0}, {0.0, 0.0, kTableHeight * 0.5 - 0.06}},
+             // clang-format on
              kBoxBottom | kBoxTop);
       for (double y = y0 + kSeatSpacing * 0.5; y + 0.4 < y1; y += kSeatSpacing) {
         for (const double facing : {-1.0, 1.0}) {
@@ -479,10 +484,13 @@ std::vector<ShadedMesh> buildBalcony() {
   BuiltMesh rail{"Garde-corps", kRack, {}, {}, {}, {}};
   const double x0 = -kHallRadius + 0.5;
   const double x1 = kBalconyEdge;
+  // clang-format off
   addBox(slab, {{(x0 + x1) * 0.5, 0.0, kBalconyFloor - 0.25}, {(x1 - x0) * 0.5, 0.0, 0.0}, {0.0, 7.0, 0.0}, {0.0, 0.0, 0.25}});
+  // clang-format on
   addTube(rail, {{x1 - 0.1, -7.0, kBalconyFloor + 1.0}, {x1 - 0.1, 7.0, kBalconyFloor + 1.0}}, 0.06, 6, 1);
   for (double y = -6.5; y <= 6.6; y += 1.0) {
-    addBox(rail, {{x1 - 0.1, y, kBalconyFloor + 0.5}, {0.03, 0.0, 0.0}, {0.0, 0.03, 0.0}, {0.0, 0.0, 0.5}}, kBoxBottom | kBoxTop);
+    addBox(rail, {{x1 - 0.1, y, kBalconyFloor + 0.5}, {0.03, 0.0, 0.0}, {0.0, 0.03, 0.0}, {0.0, 0.0, 0.5}},
+           kBoxBottom | kBoxTop);
   }
   return {{std::move(slab), shadeHall}, {std::move(rail), shadeHall}};
 }

@@ -29,10 +29,12 @@ struct Space {
   double floorTo;
 };
 constexpr Space kSpaces[] = {
+    // clang-format off
     {.name = "Entree", .fromDegrees = 0.0, .toDegrees = 60.0, .halfWidth = 2.5, .height = 4.5, .floorFrom = 0.0, .floorTo = 0.0},
     {.name = "Rampe", .fromDegrees = 60.0, .toDegrees = 155.0, .halfWidth = 3.5, .height = 6.5, .floorFrom = 0.0, .floorTo = 6.0},
     {.name = "Ecrans", .fromDegrees = 155.0, .toDegrees = 260.0, .halfWidth = 5.5, .height = 11.0, .floorFrom = 6.0, .floorTo = 7.0},
     {.name = "Machines", .fromDegrees = 260.0, .toDegrees = 345.0, .halfWidth = 3.2, .height = 5.0, .floorFrom = 7.0, .floorTo = 11.0},
+    // clang-format on
 };
 constexpr int32_t kSpaceCount = static_cast<int32_t>(sizeof kSpaces / sizeof kSpaces[0]);
 constexpr double kEndAngle = 345.0 * kDegree;
@@ -56,7 +58,7 @@ constexpr double kScreenHalfAngle = 26.0 * kDegree;
 constexpr double kScreenBottom = 2.6;
 constexpr double kScreenTop = 12.4;
 constexpr double kStageHeight = 1.2;
-constexpr double kStageFront = 15.5;   // radius of the stage's curved front
+constexpr double kStageFront = 15.5;  // radius of the stage's curved front
 constexpr double kTableHeight = 0.76;
 constexpr double kAisleHalfWidth = 2.2;
 constexpr double kTableRowsX[] = {-14.0, -9.0, -4.0, 1.0, 6.0};  // in front of the stage the floor stays free

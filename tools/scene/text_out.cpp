@@ -1,8 +1,8 @@
 // Buffered, byte-counting text output and fixed-point number formatting.
 #include "tools/scene/text_out.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 
 namespace {

@@ -12,28 +12,28 @@ namespace zotsong {
 // breakdown at 7, the drop at 8, peak, outro), 11-16 the closing part ending on a final chord,
 // and order 17, where the show quits, only a few silent rows.
 class SongComposer {
-public:
-    static constexpr int kChannels = 14;
-    static constexpr int kRows = kRowsPerOrder;
-    static constexpr int kQuitOrder = kEndOrder;
+ public:
+  static constexpr int kChannels = 14;
+  static constexpr int kRows = kRowsPerOrder;
+  static constexpr int kQuitOrder = kEndOrder;
 
-    // The whole module, instruments included.
-    static XmModule compose();
+  // The whole module, instruments included.
+  static XmModule compose();
 
-private:
-    struct FlightOrder;
+ private:
+  struct FlightOrder;
 
-    static XmPattern opening();
-    static XmPattern buildUp(bool second);
-    static XmPattern flight(const FlightOrder& order);
-    static XmPattern breakdown();
-    static XmPattern logoHit();
-    static XmPattern lens();
-    static XmPattern textHit();
-    static XmPattern invitation();
-    static XmPattern cadence();
-    static XmPattern ending();
-    static XmPattern tail();
+  static XmPattern opening();
+  static XmPattern buildUp(bool second);
+  static XmPattern flight(const FlightOrder& order);
+  static XmPattern breakdown();
+  static XmPattern logoHit();
+  static XmPattern lens();
+  static XmPattern textHit();
+  static XmPattern invitation();
+  static XmPattern cadence();
+  static XmPattern ending();
+  static XmPattern tail();
 };
 
 }  // namespace zotsong

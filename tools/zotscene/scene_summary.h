@@ -30,9 +30,15 @@ class SceneSummary : public SceneBuilder {
   };
 
   void beginMesh() override { meshes.emplace_back(); }
-  void setMaterialAmbient(int32_t index, float r, float g, float b) override { setColour(index, &MaterialInfo::ambient, r, g, b); }
-  void setMaterialDiffuse(int32_t index, float r, float g, float b) override { setColour(index, &MaterialInfo::diffuse, r, g, b); }
-  void setMaterialSpecular(int32_t index, float r, float g, float b) override { setColour(index, &MaterialInfo::specular, r, g, b); }
+  void setMaterialAmbient(int32_t index, float r, float g, float b) override {
+    setColour(index, &MaterialInfo::ambient, r, g, b);
+  }
+  void setMaterialDiffuse(int32_t index, float r, float g, float b) override {
+    setColour(index, &MaterialInfo::diffuse, r, g, b);
+  }
+  void setMaterialSpecular(int32_t index, float r, float g, float b) override {
+    setColour(index, &MaterialInfo::specular, r, g, b);
+  }
   void setMaterialPower(int32_t index, float power) override;
   int32_t allocVertices(int32_t count) override { return meshes.back().vertexCount = count; }
   int32_t allocFaces(int32_t faceCount) override { return meshes.back().faceCount = faceCount; }
