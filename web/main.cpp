@@ -45,19 +45,25 @@ WebShow& webShow() {
 }
 
 // The page's hooks: each frame's song place, and the end with its exit status.
+// clang-format off
 EM_JS(void, notifyFrame, (int order, int row), {
   if (Module['onShowFrame']) Module['onShowFrame'](order, row);
 });
+// clang-format on
+// clang-format off
 EM_JS(void, notifyEnd, (int exitCode), {
   if (Module['onShowEnd']) Module['onShowEnd'](exitCode);
 });
+// clang-format on
 
 // The time of the animation frame being run: the browser's own frame time, which the page's
 // later frames count from, whenever in the frame this code gets to run.
+// clang-format off
 EM_JS(double, animationFrameMs, (), {
   var t = document.timeline && document.timeline.currentTime;
-  return typeof t == = 'number' ? t : performance.now();
+  return typeof t === 'number' ? t : performance.now();
 });
+// clang-format on
 
 // A canvas drawn in an animation frame reaches the screen with the next one and stays there
 // until the one after: its middle is a frame and a half after this frame's time, at the

@@ -17,17 +17,18 @@
 // by at most kLeanSeconds a block (the first event may have come late); and at its event's
 // time only when the event came after its slot had begun, so that the slot played something
 // else and the song resumes from there.
+// clang-format off
 EM_JS(void, watchScriptProcessor, (), {
   var kLeanSeconds = 0.001;
   var audio = Module['SDL2'] && Module['SDL2'].audio;
   var node = audio && audio.scriptProcessorNode;
   if (!node) return;
-  Module['zotOutput'] = {blocks : [], framesHanded : 0, playbackTime : -1, endTime : -1};
+  Module['zotOutput'] = { blocks: [], framesHanded: 0, playbackTime: -1, endTime: -1 };
   // Seconds of the song heard at performance time nowMs, or -1 before its first block plays.
   Module['zotHeardSeconds'] = function(nowMs) {
     var context = Module['SDL2'] && Module['SDL2'].audioContext;
     var output = Module['zotOutput'];
-    if (!context || !context.getOutputTimestamp || !output || output.blocks.length == = 0) return -1;
+    if (!context || !context.getOutputTimestamp || !output || output.blocks.length === 0) return -1;
     var stamp = context.getOutputTimestamp();
     if (!stamp.performanceTime) return -1;
     var contextNow = stamp.contextTime + (nowMs - stamp.performanceTime) / 1000;
@@ -49,19 +50,24 @@ EM_JS(void, watchScriptProcessor, (), {
     }
     record.playbackTime = at;
     record.endTime = at + seconds;
-    record.blocks.push([ record.playbackTime, record.framesHanded ]);
+    record.blocks.push([record.playbackTime, record.framesHanded]);
     if (record.blocks.length > 256) record.blocks.shift();
     record.framesHanded += e.outputBuffer.length;
     inner.call(node, e);
   };
   node.zotWatched = true;
 });
+// clang-format on
 
-EM_JS(double, heardSecondsAt, (double nowMs),
-      { return Module['zotHeardSeconds'] ? Module['zotHeardSeconds'](nowMs) : -1; });
+// clang-format off
+EM_JS(double, heardSecondsAt, (double nowMs), {
+  return Module['zotHeardSeconds'] ? Module['zotHeardSeconds'](nowMs) : -1;
+});
+// clang-format on
 
 // During a block's callback: the frames between the one leaving the speakers now and the
 // block's first, which are exactly those handed before it and not yet heard.
+// clang-format off
 EM_JS(double, queuedSecondsNow, (), {
   var context = Module['SDL2'] && Module['SDL2'].audioContext;
   var output = Module['zotOutput'];
@@ -71,6 +77,7 @@ EM_JS(double, queuedSecondsNow, (), {
   var heardNow = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
   return Math.max(0, output.playbackTime - heardNow);
 });
+// clang-format on
 
 void watchOutput(int32_t, int32_t) { watchScriptProcessor(); }
 
