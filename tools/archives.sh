@@ -30,3 +30,14 @@ reproducible_targz() {
     tar --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner --format=gnu \
       --mode='u+rwX,go+rX,go-w' -cf - "$(basename "$folder")" | gzip -9n >"$out")
 }
+
+# The first lines of every build's readme: what the show is.
+readme_opening() {
+  cat <<'TEXT'
+zotintro - an invitation to the ZOT!Party 00
+=============================================
+
+A self-running real-time demo: a tracker song, 2D pixel effects and a flight through a
+textured 3D room, about 1 min 51 s long. Keep the files of this folder together.
+TEXT
+}

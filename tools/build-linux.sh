@@ -16,12 +16,8 @@ source tools/build-tree.sh
 source tools/archives.sh
 
 write_readme() {
+  readme_opening
   cat <<'TEXT'
-zotintro - an invitation to the ZOT!Party 00
-=============================================
-
-A self-running real-time demo: a tracker song, 2D pixel effects and a flight through a
-textured 3D room, about 1 min 51 s long. Keep the files of this folder together.
 
 Needs: an x86-64 Linux with glibc 2.34 or newer (2021 on), X11 or Wayland (through
 XWayland or SDL_VIDEODRIVER=wayland), ALSA or PulseAudio (PipeWire serves either).

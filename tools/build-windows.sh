@@ -15,12 +15,8 @@ source tools/build-tree.sh
 source tools/archives.sh
 
 write_readme() {
+  readme_opening
   cat <<'EOF'
-zotintro - an invitation to the ZOT!Party 00
-=============================================
-
-A self-running real-time demo: a tracker song, 2D pixel effects and a flight through a
-textured 3D room, about 1 min 51 s long. Keep the files of this folder together.
 
 Start
   zotintro.exe       fills the screen (the picture is scaled up, black bars keep its shape)

@@ -83,13 +83,13 @@ struct Recording {
 };
 
 void record(const char* source, std::atomic<bool>& stop, Recording& out, std::string& error) {
-  pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+  pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.fragsize = kReadFrames * 2;
   int code = 0;
   pa_simple* stream =
-      pa_simple_new(nullptr, "sync_watch", PA_STREAM_RECORD, source, "monitor", &spec, nullptr, &attr, &code);
+      pa_simple_new(nullptr, "sync_watch", PA_STREAM_RECORD, source, "monitor", &format, nullptr, &attr, &code);
   if (!stream) {
     error = pa_strerror(code);
     return;
